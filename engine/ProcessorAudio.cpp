@@ -1,0 +1,213 @@
+#include "TonmirraProcessor.h"
+
+#include <cmath>
+
+namespace tn
+{
+
+int64_t TonmirraProcessor::getTimelinePosition (int numSamples)
+{
+    if (auto* head = getPlayHead())
+        if (const auto position = head->getPosition())
+            if (const auto time = position->getTimeInSamples(); time.hasValue() && *time >= 0)
+                return *time;
+
+    const auto position = sampleCounter;
+    sampleCounter += numSamples;
+    return position;
+}
+
+void TonmirraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const auto n = buffer.getNumSamples();
+
+    if (n <= 0)
+        return;
+
+    if (scratch.getNumSamples() < n)
+        scratch.setSize (6, n, false, true, false);
+
+    auto mainBus = getBusBuffer (buffer, true, 0);
+
+    if (mainBus.getNumChannels() == 0)
+        return;
+
+    float* left = mainBus.getWritePointer (0);
+    float* right = mainBus.getNumChannels() > 1 ? mainBus.getWritePointer (1) : nullptr;
+
+    // The side-chain bus, when it carries audio, is the reference.
+    const float* refL = nullptr;
+    const float* refR = nullptr;
+
+    if (getBusCount (true) >= 2 && getChannelCountOfBus (true, 1) >= 1)
+    {
+        auto sideBus = getBusBuffer (buffer, true, 1);
+        refL = sideBus.getReadPointer (0);
+        refR = sideBus.getReadPointer (sideBus.getNumChannels() > 1 ? 1 : 0);
+    }
+
+    const auto delay = linkLatency.load();
+    getTimelinePosition (n);
+
+    if (delay != lastLinkLatency)
+    {
+        linkDelay.clear();
+        linkDelayWrite = 0;
+        lastLinkLatency = delay;
+    }
+
+    if (delay > 0 && delay <= linkDelay.getNumSamples())
+    {
+        for (int ch = 0; ch < juce::jmin (2, mainBus.getNumChannels()); ++ch)
+        {
+            auto* samples = mainBus.getWritePointer (ch);
+            auto* line = linkDelay.getWritePointer (ch);
+
+            for (int i = 0, pos = linkDelayWrite; i < n; ++i)
+            {
+                std::swap (samples[i], line[pos]);
+
+                if (++pos == delay)
+                    pos = 0;
+            }
+        }
+
+        linkDelayWrite = (int) ((linkDelayWrite + (int64_t) n) % delay);
+    }
+
+    refAvailable = refL != nullptr || hasReferenceFile.load();
+
+    scratch.copyFrom (0, 0, left, n);
+    scratch.copyFrom (1, 0, right != nullptr ? right : left, n);
+
+    applyMatchGain (left, right, n);
+
+    if (hasReferenceFile.load())
+    {
+        refL = nullptr;
+        refR = nullptr;
+    }
+
+    const auto solo = getSoloBand();
+    engine.soloModeIn = solo.mode;
+    engine.soloLowHzIn = solo.lowHz;
+    engine.soloHighHzIn = solo.highHz;
+    engine.focusRegionIn = focusRegion.load();
+    engine.listenModeIn = getListenMode();
+    engine.pushAudio (scratch.getReadPointer (0), scratch.getReadPointer (1), refL, refR,
+                      left, right != nullptr ? right : left, n);
+
+    const auto listening = listenParam.load() > 0.5f;
+    listenMixGain.setTargetValue (listening ? 0.0f : 1.0f);
+    listenRefGain.setTargetValue (listening ? 1.0f : 0.0f);
+
+    if (listening || listenRefGain.isSmoothing() || listenRefGain.getCurrentValue() != 0.0f)
+        applyListenCrossfade (left, right, refL, refR, scratch.getWritePointer (2), scratch.getWritePointer (3), n);
+
+    const auto band = getSoloBand();
+    bandSoloFilter.process (left, right, n, (band.mode & lowBand) != 0, (band.mode & midBand) != 0,
+                            (band.mode & highBand) != 0, band.lowHz, band.highHz);
+
+    applyMonoSide (left, right, n);
+
+    phoneStream.push (left, right, n);
+}
+
+void TonmirraProcessor::applyMatchGain (float* left, float* right, int n)
+{
+    const auto matchOnNow = matchParam.load() > 0.5f;
+    const auto gainDb = engine.matchGainDb.load();
+    const auto target = ! matchOnNow ? 1.0f : (gainDb > -100.0f ? std::pow (10.0f, gainDb * 0.05f) : 0.0f);
+    matchGain.setTargetValue (target);
+
+    if (! matchOnNow && ! matchGain.isSmoothing() && matchGain.getCurrentValue() == 1.0f)
+        return;
+
+    if (! matchOnNow)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const auto g = matchGain.getNextValue();
+            left[i] *= g;
+
+            if (right != nullptr)
+                right[i] *= g;
+        }
+
+        return;
+    }
+
+    float peak = 0.0f;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto g = matchGain.getNextValue();
+        const auto l = g * left[i];
+        peak = juce::jmax (peak, std::abs (l));
+        left[i] = juce::jlimit (-1.0f, 1.0f, l);
+
+        if (right != nullptr)
+        {
+            const auto r = g * right[i];
+            peak = juce::jmax (peak, std::abs (r));
+            right[i] = juce::jlimit (-1.0f, 1.0f, r);
+        }
+    }
+
+    if (peak > 1.0f)
+    {
+        auto current = clipPeak.load();
+
+        while (peak > current && ! clipPeak.compare_exchange_weak (current, peak)) {}
+    }
+}
+
+void TonmirraProcessor::applyListenCrossfade (float* outL, float* outR, const float* srcL, const float* srcR,
+                                              float* silenceL, float* silenceR, int n)
+{
+    if (srcL == nullptr)
+    {
+        juce::FloatVectorOperations::clear (silenceL, n);
+        juce::FloatVectorOperations::clear (silenceR, n);
+        srcL = silenceL;
+        srcR = silenceR;
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto m = listenMixGain.getNextValue();
+        const auto r = listenRefGain.getNextValue();
+        outL[i] = r * srcL[i] + m * outL[i];
+
+        if (outR != nullptr)
+            outR[i] = r * srcR[i] + m * outR[i];
+    }
+}
+
+void TonmirraProcessor::applyMonoSide (float* left, float* right, int n)
+{
+    const auto mode = getListenMode();
+    monoGain.setTargetValue (mode == listenMono ? 1.0f : 0.0f);
+    sideGain.setTargetValue (mode == listenSide ? 1.0f : 0.0f);
+
+    if (right == nullptr)
+        return;
+
+    if (mode == listenStereo && ! monoGain.isSmoothing() && ! sideGain.isSmoothing()
+        && monoGain.getCurrentValue() <= 0.0f && sideGain.getCurrentValue() <= 0.0f)
+        return;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto m = monoGain.getNextValue();
+        const auto s = sideGain.getNextValue();
+        const auto l = left[i];
+        const auto r = right[i];
+        const auto common = (l + r) * 0.5f * m + (l - r) * 0.5f * s;
+        left[i] = (1.0f - m - s) * l + common;
+        right[i] = (1.0f - m - s) * r + common;
+    }
+}
+
+} // namespace tn

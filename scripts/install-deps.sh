@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package that the build, the tests and the benchmarks need.
+# Does nothing when they are all installed already.
+set -euo pipefail
+
+packages=(
+    # toolchain and build
+    build-essential cmake ninja-build ccache pkg-config git
+    # the framework and what it links from the system
+    juce-modules-source libflac-dev libvorbis-dev libogg-dev libcurl4-gnutls-dev
+    libfreetype-dev libasound2-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev
+    libxcursor-dev libgl-dev libgtk-3-dev libpng-dev libjpeg-dev zlib1g-dev
+    # QR codes and the typeface
+    libqrcodegencpp-dev fonts-inter python3-fonttools
+    # tests, oracles and benchmarks
+    libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth
+    libebur128-dev ffmpeg sox zbar-tools curl clang libclang-rt-14-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+    sudo=""
+    [[ $(id -u) -ne 0 ]] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the Release build (unit tests, the VST3 host test
+# against the built bundle, end-to-end tests), then the unit tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+export CCACHE_BASEDIR="$PWD"
+jobs=$(nproc)
+
+cmake --preset release
+cmake --build --preset release -j "$jobs"
+xvfb-run -a ctest --preset release -j "$jobs"
+
+cmake --preset asan
+cmake --build --preset asan -j "$jobs" --target tonmirra_tests
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    xvfb-run -a ctest --preset asan -j "$jobs" -L unit

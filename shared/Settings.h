@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <atomic>
+#include <memory>
+
+namespace vl
+{
+
+/** The maker's folder name and the name of the maker-wide settings file. */
+inline constexpr const char* makerName = "Valdoren Audio";
+
+/** Opens (and loads) the settings file of that application name in the maker's folder. */
+std::unique_ptr<juce::PropertiesFile> openSettings (const juce::String& applicationName);
+std::unique_ptr<juce::PropertiesFile> openMakerSettings();
+std::unique_ptr<juce::PropertiesFile> openProductSettings();
+
+/** The product record's display name, or its name when that is empty. */
+juce::String getProductSettingsName();
+
+/** application data / maker folder / product settings name (not created). */
+juce::File getProductFolder();
+
+/** Sets one key of an open settings file and saves at once. A file that exists but could not be
+    read is left as it is, so its other keys are never replaced by a one-key file. */
+bool writeSetting (juce::PropertiesFile& file, const juce::String& key, const juce::var& value);
+
+bool readShowTips();
+std::atomic<bool>& showTipsSetting();
+bool getShowTips();
+void setShowTips (bool show);
+
+int readTextSize();
+std::atomic<int>& textSizeSetting();
+int getTextSize();
+void setTextSize (int size);
+
+int readSkin();
+std::atomic<int>& skinSetting();
+int getSkinIndex();
+void setSkin (int index);
+
+} // namespace vl

@@ -1,0 +1,27 @@
+// Test entry: points HOME at a fresh temporary folder before anything reads it, so no test
+// touches the real user's files, and keeps the framework's message manager alive for the run.
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+#include <string>
+
+int main (int argc, char** argv)
+{
+    std::string home = "/tmp/tonmirra-test-home-XXXXXX";
+
+    if (mkdtemp (home.data()) == nullptr || setenv ("HOME", home.c_str(), 1) != 0)
+        return 2;
+
+    ::testing::InitGoogleTest (&argc, argv);
+
+    int result = 0;
+    {
+        const juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+    }
+
+    juce::File (home).deleteRecursively();
+    return result;
+}
