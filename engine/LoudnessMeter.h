@@ -1,0 +1,84 @@
+#pragma once
+
+#include <vector>
+
+namespace tn
+{
+
+/** Loudness of a stereo signal: K-weighted momentary (400 ms), short-term (3 s) and gated integrated
+    loudness, and the loudness range. Gating works on histograms of 800 bins of 0.1 LU from
+    -70 LUFS up, so memory stays fixed however long the measurement runs. */
+class LoudnessMeter
+{
+public:
+    static constexpr int numBins = 800;
+
+    LoudnessMeter();
+
+    /** Sets the K-weighting for the rate and the 100 ms sub-block length, then resets. A rate that
+        is not a positive number below 10 MHz is taken as 48000 Hz. */
+    void prepare (double sampleRate);
+
+    /** Clears the filters and every measurement; the rate's settings stay. */
+    void reset();
+
+    /** Feeds n samples; a null channel is read as zeros, non-finite samples as silence. Refills
+        momentaryValues with the momentary values completed by this call. */
+    void process (const float* left, const float* right, int n);
+
+    /** Gated integrated loudness in LUFS since the last reset, -999 when nothing passed the gates. */
+    float getIntegratedLoudness() const;
+
+    /** Loudness range in LU since the last reset, -1 while fewer than 20 short-term values exist. */
+    float getLoudnessRange() const;
+
+    /** True when every filter memory is exactly zero, as after a reset or a long silence (tiny
+        values are flushed rather than left to decay through denormal numbers). */
+    bool filtersAtRest() const noexcept;
+
+    /** Last short-term loudness in LUFS, -999 until 3 s were measured. */
+    float shortTermLufs = -999.0f;
+
+    /** Last momentary loudness in LUFS, -999 until 400 ms were measured. */
+    float momentaryLufs = -999.0f;
+
+    /** The momentary values completed by the last process call, in order. */
+    std::vector<float> momentaryValues;
+
+private:
+    struct Biquad
+    {
+        double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    };
+
+    struct BiquadState
+    {
+        double s1 = 0.0, s2 = 0.0;
+    };
+
+    void completeSubBlock();
+    static float loudnessOf (double meanSquare) noexcept;
+    static int binOf (float lufs) noexcept;
+    static float binCentre (int bin) noexcept;
+
+    Biquad shelf;
+    Biquad highPass { 1.0, -2.0, 1.0, 0.0, 0.0 };
+    BiquadState leftShelf, leftHighPass, rightShelf, rightHighPass;
+
+    double sumSquares = 0.0;
+    int samplesInBlock = 0;
+    int subBlockLength = 4800;
+
+    double momentaryRing[4] {};
+    int blockCount = 0;
+    double blockHistogramCount[numBins] {};
+    double blockHistogramSum[numBins] {};
+
+    double shortRing[30] {};
+    int shortCount = 0;
+    int shortValues = 0;
+    double shortHistogramCount[numBins] {};
+    double shortHistogramSum[numBins] {};
+};
+
+} // namespace tn
