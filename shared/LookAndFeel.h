@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace vl
+{
+
+/** The toolkit's look for the framework's controls: palette and skin colours, text buttons
+    (stand-alone or joined into segmented groups), combo boxes, popup-menu fonts and tooltips.
+
+    Buttons choose their style with two component properties: "onRole" ("mix", "ref", "soft" or
+    the accent) for the colour when on, and "joined" ("left", "middle", "right") for a segment. */
+class LookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    LookAndFeel();
+
+    /** Re-reads the current skin into the colour identifiers that carry it. */
+    void applySkin();
+
+    juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
+    juce::Font getComboBoxFont (juce::ComboBox&) override;
+    juce::Font getPopupMenuFont() override;
+
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
+                               bool highlighted, bool down) override;
+    void drawButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) override;
+
+    void drawComboBox (juce::Graphics&, int width, int height, bool buttonDown,
+                       int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
+
+    juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
+                                           juce::Rectangle<int> parentArea) override;
+    void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+
+    /** Factor for the popup-menu font and tooltips: the window scale times the text scale. */
+    float scale = 1.0f;
+};
+
+/** The colour of a button that is on, from its "onRole" property and the current skin. */
+juce::Colour getButtonOnColour (const juce::Component& button);
+
+/** The body colour of a stand-alone button. */
+juce::Colour getButtonBodyColour (const juce::Button& button, bool highlighted, bool down);
+
+/** The fill of the lit inner body of a joined segment that is on. */
+juce::Colour getSegmentFillColour (const juce::Button& button, bool down);
+
+/** The colour of a text button's caption. */
+juce::Colour getButtonTextColour (const juce::TextButton& button);
+
+/** A tooltip's text laid out: its first line as a semibold heading, the rest in regular text. */
+juce::TextLayout layoutTooltipText (const juce::String& text, float scale);
+
+} // namespace vl
