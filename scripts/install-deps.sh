@@ -15,7 +15,11 @@ packages=(
     # tests, oracles and benchmarks
     libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth
     libebur128-dev ffmpeg sox zbar-tools curl clang libclang-rt-14-dev
+    # the phone page's browser tests (run by node, with playwright-core from npm)
+    chromium
 )
+# node and npm run the browser tests; Debian's own serve where the machine has none.
+command -v npm > /dev/null || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -28,3 +32,6 @@ if ((${#missing[@]})); then
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The browser tests' one npm package, pinned by its lock file; the tests themselves stay offline.
+(cd "$(dirname "$0")/../tests/browser" && npm ci --no-audit --no-fund --loglevel=error)
