@@ -1,0 +1,152 @@
+// The processor's side of the send link: Send on and off, slot claims, the receiving instance's
+// latency, the multiple-references option and the audio-thread hand-over through a send slot.
+
+#include "TonmirraProcessor.h"
+
+#include "../shared/Settings.h"
+
+namespace tn
+{
+
+namespace
+{
+    constexpr const char* multiRefsKey = "tonmirraMultiRefs";
+
+    std::atomic<bool>& multiRefsSetting()
+    {
+        static std::atomic<bool> cache { TonmirraProcessor::readMultiRefsSetting() };
+        return cache;
+    }
+}
+
+bool TonmirraProcessor::readMultiRefsSetting()
+{
+    return vl::openMakerSettings()->getBoolValue (multiRefsKey, false);
+}
+
+bool TonmirraProcessor::getMultiRefs()
+{
+    return multiRefsSetting().load();
+}
+
+void TonmirraProcessor::setMultiRefs (bool on)
+{
+    multiRefsSetting().exchange (on);
+
+    if (auto file = vl::openMakerSettings())
+        vl::writeSetting (*file, multiRefsKey, on);
+}
+
+void TonmirraProcessor::setSend (bool on, bool pickFree)
+{
+    auto& registry = SendSlotRegistry::get();
+
+    if (! on || ! isLinkAvailable())
+    {
+        registry.release (this);
+        sending = false;
+        updateLinkLatency();
+        return;
+    }
+
+    const auto multiRefs = getMultiRefs();
+
+    if (pickFree)
+    {
+        const auto owned = registry.findSlotOwnedBy (this);
+
+        if (! sending.load() || owned < 0 || (owned != 0 && ! multiRefs))
+        {
+            int target = 0;
+
+            if (multiRefs)
+                for (int slot = 0; slot < SendSlotRegistry::numSlots; ++slot)
+                    if (registry.getOwner (slot) == nullptr)
+                    {
+                        target = slot;
+                        break;
+                    }
+
+            registry.claim (target, this, true);
+        }
+    }
+    else
+    {
+        // A restored Send instance does not take a slot away from one that is already sending.
+        registry.claim (multiRefs ? sendSlot : 0, this, false);
+    }
+
+    sending = true;
+    updateLinkLatency();
+}
+
+void TonmirraProcessor::claimSendSlot (int slot)
+{
+    if (isLinkAvailable() && SendSlotRegistry::get().claim (slot, this, true))
+        sending = true;
+
+    updateLinkLatency();
+}
+
+void TonmirraProcessor::setRefSlot (int slot)
+{
+    refSlot = juce::jlimit (0, SendSlotRegistry::numSlots - 1, slot);
+    updateLinkLatency();
+}
+
+bool TonmirraProcessor::isSending() const
+{
+    const auto owned = SendSlotRegistry::get().findSlotOwnedBy (this);
+    return sending.load() && owned >= 0 && (owned == 0 || getMultiRefs());
+}
+
+void TonmirraProcessor::updateLinkLatency()
+{
+    int delay = 0;
+
+    if (isLinkAvailable() && ! sending.load() && ! hasReferenceFile.load())
+    {
+        const auto slot = getMultiRefs() ? refSlot.load() : 0;
+
+        if (SendSlotRegistry::get().getOwner (slot) != nullptr)
+            delay = linkDelayLength.load();
+    }
+
+    if (delay == linkLatency.load())
+        return;
+
+    linkLatency = delay;
+
+    if (delay != getLatencySamples())
+        setLatencySamples (delay);
+}
+
+bool TonmirraProcessor::isHostPlaying()
+{
+    if (auto* head = getPlayHead())
+        if (const auto position = head->getPosition())
+            return position->getIsPlaying();
+
+    return true;
+}
+
+void TonmirraProcessor::writeSendBlock (const float* left, const float* right, int numSamples)
+{
+    const auto position = getTimelinePosition (numSamples);
+    const auto playing = isHostPlaying();
+    auto& registry = SendSlotRegistry::get();
+    sendWriter.write (registry.getSlot (registry.findSlotOwnedBy (this)), left, right, numSamples, position, playing);
+}
+
+void TonmirraProcessor::readLinkReference (int64_t position, int delay, int numSamples)
+{
+    // A link delay above 0 was set by updateLinkLatency, which filled the option's cache and
+    // created the registry first: neither reads a file nor allocates here.
+    auto& registry = SendSlotRegistry::get();
+    const auto index = getMultiRefs() ? refSlot.load() : 0;
+    auto* slot = registry.getOwner (index) != nullptr ? registry.getSlot (index) : nullptr;
+    linkReader.read (slot, scratch.getWritePointer (4), scratch.getWritePointer (5), numSamples,
+                     position, delay, isHostPlaying());
+}
+
+} // namespace tn
