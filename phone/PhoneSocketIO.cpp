@@ -1,0 +1,101 @@
+#include "PhoneSocketIO.h"
+
+#if JUCE_WINDOWS
+ #include <winsock2.h>
+#else
+ #include <fcntl.h>
+ #include <sys/socket.h>
+ #include <cerrno>
+#endif
+
+namespace tn
+{
+
+int writeSome (juce::StreamingSocket& socket, const void* data, int numBytes)
+{
+    if (numBytes <= 0)
+        return 0;
+
+    const auto handle = socket.getRawSocketHandle();
+
+    if (handle < 0 || ! socket.isConnected())
+        return -1;
+
+   #if JUCE_WINDOWS
+    u_long nonBlocking = 1;
+    ioctlsocket ((SOCKET) handle, FIONBIO, &nonBlocking);
+    const auto result = ::send ((SOCKET) handle, (const char*) data, numBytes, 0);
+
+    if (result == SOCKET_ERROR)
+        return WSAGetLastError() == WSAEWOULDBLOCK ? 0 : -1;
+   #else
+    // MSG_NOSIGNAL: a phone that went away must not end the host's process with SIGPIPE.
+    const auto result = ::send (handle, data, (size_t) numBytes, MSG_NOSIGNAL | MSG_DONTWAIT);
+
+    if (result < 0)
+        return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? 0 : -1;
+   #endif
+
+    return result > 0 ? (int) result : -1;
+}
+
+bool sendAll (juce::StreamingSocket& socket, const void* data, int numBytes, const juce::Thread* caller)
+{
+    const auto start = juce::Time::getMillisecondCounter();
+    auto* bytes = static_cast<const char*> (data);
+    int written = 0;
+
+    while (written < numBytes)
+    {
+        if (! socket.isConnected() || (caller != nullptr && caller->threadShouldExit()))
+            return false;
+
+        const auto ready = socket.waitUntilReady (false, 100);
+
+        if (ready < 0)
+            return false;
+
+        if (ready == 0)
+        {
+            if (juce::Time::getMillisecondCounter() - start > 2000)
+                return false;
+
+            continue;
+        }
+
+        const auto result = writeSome (socket, bytes + written, numBytes - written);
+
+        if (result < 0)
+            return false;
+
+        if (result == 0 && juce::Time::getMillisecondCounter() - start > 2000)
+            return false;
+
+        written += result;
+    }
+
+    return true;
+}
+
+bool sendAll (juce::StreamingSocket& socket, const juce::String& text, const juce::Thread* caller)
+{
+    return sendAll (socket, text.toRawUTF8(), (int) text.getNumBytesAsUTF8(), caller);
+}
+
+bool makeNonBlocking (juce::StreamingSocket& socket)
+{
+    const auto handle = socket.getRawSocketHandle();
+
+    if (handle < 0)
+        return false;
+
+   #if JUCE_WINDOWS
+    u_long nonBlocking = 1;
+    return ioctlsocket ((SOCKET) handle, FIONBIO, &nonBlocking) == 0;
+   #else
+    const auto flags = fcntl (handle, F_GETFL, 0);
+    return flags >= 0 && fcntl (handle, F_SETFL, flags | O_NONBLOCK) == 0;
+   #endif
+}
+
+} // namespace tn
