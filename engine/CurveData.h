@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Readings.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -20,6 +22,7 @@ struct CurveData
     std::array<float, gridSize> curve12 {};
     std::array<float, gridSize> curve6 {};
     std::array<float, gridSize> curve24 {};
+    StereoReading stereo;
     float range = -1.0f;
     float truePeakDb = -999.0f;
     double sectionStart = 0.0;

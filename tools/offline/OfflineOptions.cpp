@@ -1,0 +1,97 @@
+#include "OfflineOptions.h"
+
+namespace tn::offline
+{
+
+namespace
+{
+    constexpr double lowestRate = 8000.0;
+    constexpr double highestRate = 768000.0;
+    constexpr int largestBlock = 65536;
+
+    bool isNumber (const juce::String& text)
+    {
+        const auto trimmed = text.trim();
+        return trimmed.isNotEmpty() && trimmed.containsOnly ("0123456789.-+eE")
+               && trimmed.containsAnyOf ("0123456789");
+    }
+}
+
+juce::String getUsage()
+{
+    return "usage: tonmirra-offline --mix FILE [--sidechain FILE] [--rate HZ] [--block N] "
+           "[--set ID=VALUE]... --json\n"
+           "  --mix FILE        the mix, played through the processor from start to end\n"
+           "  --sidechain FILE  played on the side-chain bus, looped over the mix's length\n"
+           "  --rate HZ         sample rate of the run (files at other rates are resampled);\n"
+           "                    default: the mix file's rate\n"
+           "  --block N         block size in samples (default 512)\n"
+           "  --set ID=VALUE    sets a parameter to a plain value before the run (repeatable)\n"
+           "  --json            prints the last analysis snapshot as one JSON object\n";
+}
+
+juce::String parseOptions (const juce::StringArray& args, OfflineOptions& options)
+{
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+
+        if (arg == "--json")
+        {
+            options.json = true;
+            continue;
+        }
+
+        if (! juce::StringArray { "--mix", "--sidechain", "--rate", "--block", "--set" }.contains (arg))
+            return "unknown argument \"" + arg + "\"";
+
+        if (i + 1 >= args.size())
+            return arg + " needs a value";
+
+        const auto value = args[++i];
+
+        if (arg == "--mix" || arg == "--sidechain")
+        {
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            (arg == "--mix" ? options.mix : options.sidechain) = file;
+        }
+        else if (arg == "--rate")
+        {
+            const auto rate = value.getDoubleValue();
+
+            if (! isNumber (value) || rate < lowestRate || rate > highestRate)
+                return "--rate must be a sample rate from 8000 to 768000 Hz, not \"" + value + "\"";
+
+            options.rate = rate;
+        }
+        else if (arg == "--block")
+        {
+            const auto size = value.getIntValue();
+
+            if (! value.trim().containsOnly ("0123456789") || value.trim().isEmpty() || size < 1 || size > largestBlock)
+                return "--block must be a whole number from 1 to 65536, not \"" + value + "\"";
+
+            options.blockSize = size;
+        }
+        else
+        {
+            const auto id = value.upToFirstOccurrenceOf ("=", false, false).trim();
+            const auto number = value.fromFirstOccurrenceOf ("=", false, false);
+
+            if (id.isEmpty() || ! value.contains ("=") || ! isNumber (number))
+                return "--set takes ID=VALUE with a number as the value, not \"" + value + "\"";
+
+            options.settings.push_back ({ id, number.getDoubleValue() });
+        }
+    }
+
+    if (options.mix == juce::File())
+        return "--mix FILE is required";
+
+    if (! options.json)
+        return "--json is required (the only output there is)";
+
+    return {};
+}
+
+} // namespace tn::offline

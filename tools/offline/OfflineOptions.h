@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace tn::offline
+{
+
+/** What tonmirra-offline was asked to do. */
+struct OfflineOptions
+{
+    struct Setting
+    {
+        juce::String id;
+        double value = 0.0;  // plain (denormalised) parameter value
+    };
+
+    juce::File mix;
+    juce::File sidechain;      // none when it is the default File
+    double rate = 0.0;         // 0: the mix file's own rate
+    int blockSize = 512;
+    std::vector<Setting> settings;
+    bool json = false;
+};
+
+/** Reads the command-line arguments (without the program name). Returns an error text for the
+    user, empty when the arguments were understood. */
+juce::String parseOptions (const juce::StringArray& args, OfflineOptions& options);
+
+/** One line per option, for error messages. */
+juce::String getUsage();
+
+} // namespace tn::offline

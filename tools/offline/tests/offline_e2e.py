@@ -1,0 +1,193 @@
+#!/usr/bin/env python3
+"""End-to-end checks of tonmirra-offline: test signals made with sox go through the real
+processor, and the printed snapshot is checked field by field.
+
+usage: offline_e2e.py TONMIRRA_OFFLINE CASE
+"""
+
+import json
+import math
+import os
+import subprocess
+import sys
+import tempfile
+
+SIDECHAIN_HINT = ("No reference signal. Route your reference track to the sidechain input, "
+                  "or drop an audio file here")
+
+
+class Run:
+    def __init__(self, tool, folder):
+        self.tool = tool
+        self.folder = folder
+        self.env = dict(os.environ, HOME=folder)
+
+    def sine(self, name, seconds, hz, amplitude, rate=48000, channels=2):
+        path = os.path.join(self.folder, name)
+        subprocess.run(["sox", "-n", "-r", str(rate), "-c", str(channels), "-b", "24", path,
+                        "synth", str(seconds), "sine", str(hz), "vol", str(amplitude)], check=True)
+        return path
+
+    def call(self, *args):
+        return subprocess.run([self.tool, *args], capture_output=True, text=True, env=self.env,
+                              cwd=self.folder)
+
+    def snapshot(self, *args):
+        result = self.call(*args, "--json")
+        if result.returncode != 0:
+            fail(f"exit {result.returncode}: {result.stderr}")
+        return json.loads(result.stdout)
+
+
+def fail(message):
+    print("FAILED: " + message)
+    sys.exit(1)
+
+
+def near(name, value, expected, tolerance):
+    if value is None or abs(value - expected) > tolerance:
+        fail(f"{name} is {value}, expected {expected} +- {tolerance}")
+
+
+def equal(name, value, expected):
+    if value != expected:
+        fail(f"{name} is {value!r}, expected {expected!r}")
+
+
+def near_octave(name, value, expected):
+    """Within 1/12 octave: every band that holds the tone's bin may come out on top."""
+    if value is None or abs(math.log2(value / expected)) > 1.0 / 12.0:
+        fail(f"{name} is {value}, expected {expected} within 1/12 octave")
+
+
+def loudest_frequency(snapshot, curve):
+    values = snapshot[curve]
+    return snapshot["frequencyHz"][values.index(max(values))]
+
+
+def amplitude_db(amplitude):
+    return 20.0 * math.log10(amplitude)
+
+
+def check_shape(s):
+    names = ["frequencyHz", "mixDb", "referenceDb", "differenceDb", "mixFineDb", "referenceFineDb"]
+    for name in names:
+        equal(f"length of {name}", len(s[name]), 320)
+    near("first grid frequency", s["frequencyHz"][0], 20.0, 1e-3)
+    near("last grid frequency", s["frequencyHz"][319], 20000.0, 0.05)
+    for name in ["hasMix", "hasReference", "hasDifference", "referenceIntegrated", "mixIntegrated",
+                 "outputIntegrated", "matchGainDb", "matchOn", "holdOn", "referenceIsFile",
+                 "mixStereoNow", "mixStereoAverage", "referenceStereoNow", "referenceStereoAverage",
+                 "soloBits", "listenMode", "focusRegion", "mixReading", "referenceReading", "status",
+                 "serial"]:
+        if name not in s:
+            fail(f"member {name} is missing")
+
+
+def case_basic(run):
+    mix = run.sine("mix.wav", 3, 1000, 0.5)
+    s = run.snapshot("--mix", mix)
+    check_shape(s)
+    equal("hasMix", s["hasMix"], True)
+    equal("hasReference", s["hasReference"], False)
+    equal("hasDifference", s["hasDifference"], False)
+    equal("status", s["status"], SIDECHAIN_HINT)
+    near("mixIntegrated", s["mixIntegrated"], amplitude_db(0.5), 0.1)
+    near("mix true peak", s["mixReading"]["truePeakDb"], amplitude_db(0.5), 0.1)
+    near_octave("loudest mix frequency", loudest_frequency(s, "mixDb"), 1000.0)
+    equal("matchGainDb", s["matchGainDb"], 0.0)
+    equal("mix correlation", s["mixStereoAverage"]["correlation"], 1.0)
+    if s["serial"] < 50:
+        fail(f"serial {s['serial']}: a snapshot per spectrum frame expected (about 60 in 3 s)")
+
+
+def case_sidechain(run):
+    mix = run.sine("mix.wav", 3, 1000, 0.5)
+    reference = run.sine("ref.wav", 2, 1000, 0.25, channels=1)
+    s = run.snapshot("--mix", mix, "--sidechain", reference, "--block", "333", "--set", "speed=0")
+    equal("hasReference", s["hasReference"], True)
+    equal("hasDifference", s["hasDifference"], True)
+    equal("status", s["status"], "")
+    near("referenceIntegrated", s["referenceIntegrated"], amplitude_db(0.25), 0.1)
+    near("matchGainDb", s["matchGainDb"], amplitude_db(0.25) - amplitude_db(0.5), 0.1)
+    # Match off: the mix curves are shown at the reference's loudness, so the same tone leaves
+    # almost no difference at its frequency (Fast forgets the frames before the loudness was known).
+    point = min(range(320), key=lambda i: abs(s["frequencyHz"][i] - 1000.0))
+    near("difference at 1 kHz", s["differenceDb"][point], 0.0, 1.0)
+    equal("reference correlation (mono file)", s["referenceStereoAverage"]["correlation"], 1.0)
+
+
+def case_match(run):
+    mix = run.sine("mix.wav", 4, 1000, 0.5)
+    reference = run.sine("ref.wav", 1, 1000, 0.125)
+    s = run.snapshot("--mix", mix, "--sidechain", reference, "--set", "match=1")
+    equal("matchOn", s["matchOn"], True)
+    near("matchGainDb", s["matchGainDb"], amplitude_db(0.125) - amplitude_db(0.5), 0.2)
+    if not s["outputIntegrated"] < s["mixIntegrated"] - 6.0:
+        fail(f"the output ({s['outputIntegrated']}) was not brought down toward the reference "
+             f"(mix {s['mixIntegrated']})")
+    near("output momentary", s["mixReading"]["momentary"], amplitude_db(0.5), 0.1)
+
+
+def case_hold(run):
+    mix = run.sine("mix.wav", 2, 1000, 0.5)
+    s = run.snapshot("--mix", mix, "--set", "hold=1", "--set", "speed=3")
+    equal("holdOn", s["holdOn"], True)
+    equal("status", s["status"], "")
+    equal("hasMix", s["hasMix"], False)
+    near("mixIntegrated", s["mixIntegrated"], amplitude_db(0.5), 0.1)
+
+
+def case_resample(run):
+    mix = run.sine("mix.wav", 3, 1000, 0.5, rate=48000)
+    for rate in ["44100", "96000"]:
+        s = run.snapshot("--mix", mix, "--rate", rate, "--block", "1024")
+        near(f"mixIntegrated at {rate}", s["mixIntegrated"], amplitude_db(0.5), 0.1)
+        near_octave(f"loudest mix frequency at {rate}", loudest_frequency(s, "mixDb"), 1000.0)
+
+
+def case_determinism(run):
+    mix = run.sine("mix.wav", 2, 440, 0.3)
+    reference = run.sine("ref.wav", 1, 2000, 0.2)
+    first = run.call("--mix", mix, "--sidechain", reference, "--json")
+    second = run.call("--mix", mix, "--sidechain", reference, "--json")
+    equal("exit code", first.returncode, 0)
+    equal("second run's output", second.stdout, first.stdout)
+
+
+def case_errors(run):
+    mix = run.sine("mix.wav", 1, 1000, 0.5)
+    text = os.path.join(run.folder, "notes.wav")
+    with open(text, "w") as f:
+        f.write("this is not audio\n")
+
+    cases = [
+        (["--mix", "missing.wav", "--json"], 1, "missing.wav"),
+        (["--mix", text, "--json"], 1, "notes.wav"),
+        (["--mix", mix, "--sidechain", text, "--json"], 1, "notes.wav"),
+        (["--mix", mix, "--set", "nosuch=1", "--json"], 1, "nosuch"),
+        (["--mix", mix, "--set", "match", "--json"], 2, "--set"),
+        (["--mix", mix, "--rate", "0", "--json"], 2, "--rate"),
+        (["--mix", mix, "--block", "-4", "--json"], 2, "--block"),
+        (["--mix", mix], 2, "--json"),
+        (["--json"], 2, "--mix"),
+        (["--mix"], 2, "--mix"),
+        (["--frobnicate", "--json"], 2, "--frobnicate"),
+    ]
+    for args, code, mentioned in cases:
+        result = run.call(*args)
+        equal(f"exit code of {args}", result.returncode, code)
+        equal(f"stdout of {args}", result.stdout, "")
+        if mentioned not in result.stderr or "tonmirra-offline:" not in result.stderr:
+            fail(f"the message for {args} does not name {mentioned}: {result.stderr!r}")
+
+
+def main():
+    tool, case = sys.argv[1], sys.argv[2]
+    with tempfile.TemporaryDirectory() as folder:
+        globals()["case_" + case](Run(tool, folder))
+    print("ok: " + case)
+
+
+if __name__ == "__main__":
+    main()
