@@ -1,0 +1,176 @@
+#pragma once
+
+// Helpers of the reference-file tests: signals, real audio files written with the framework's
+// writers (or ffmpeg for MP3), a reader that claims whatever its file says, and access to the
+// processor's loader.
+
+#include "engine/TonmirraProcessor.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+namespace tn
+{
+
+struct ReferenceTestAccess
+{
+    static juce::SpinLock& playbackLock (TonmirraProcessor& p) { return p.playbackLock; }
+    static int loaderJobs (const TonmirraProcessor& p) { return p.loaderPool.getNumJobs(); }
+};
+
+namespace test
+{
+
+/** A fresh folder under the test's temporary HOME. */
+inline juce::File makeTempFolder (const juce::String& name)
+{
+    auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (name);
+    folder.createDirectory();
+    return folder;
+}
+
+/** A sine of the given amplitude in every channel. */
+inline juce::AudioBuffer<float> makeSine (int channels, int length, double rate, double hz, float amplitude)
+{
+    juce::AudioBuffer<float> buffer (channels, length);
+
+    for (int i = 0; i < length; ++i)
+    {
+        const auto v = amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * i / rate);
+
+        for (int ch = 0; ch < channels; ++ch)
+            buffer.setSample (ch, i, v);
+    }
+
+    return buffer;
+}
+
+/** Writes a buffer with one of the framework's writers; extension picks the format. */
+inline bool writeAudioFile (const juce::File& file, const juce::AudioBuffer<float>& buffer, double rate, int bits = 24)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    auto* format = formats.findFormatForFileExtension (file.getFileExtension());
+
+    if (format == nullptr)
+        return false;
+
+    file.deleteFile();
+    auto stream = file.createOutputStream();
+
+    if (stream == nullptr)
+        return false;
+
+    const auto quality = file.hasFileExtension ("ogg") ? 8 : 0;
+    std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), rate, (unsigned int) buffer.getNumChannels(),
+                                                                             bits, {}, quality));
+    if (writer == nullptr)
+        return false;
+
+    stream.release();
+    return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+}
+
+/** Writes an MP3 through ffmpeg from a temporary WAV. */
+inline bool writeMp3File (const juce::File& file, const juce::AudioBuffer<float>& buffer, double rate)
+{
+    const auto wav = file.withFileExtension ("source.wav");
+
+    if (! writeAudioFile (wav, buffer, rate))
+        return false;
+
+    file.deleteFile();
+    const auto command = "ffmpeg -nostdin -loglevel error -y -i '" + wav.getFullPathName() + "' -codec:a libmp3lame -b:a 256k '"
+                         + file.getFullPathName() + "'";
+    const auto ok = std::system (command.toRawUTF8()) == 0 && file.existsAsFile();
+    wav.deleteFile();
+    return ok;
+}
+
+/** A format for files ending in ".fake" whose readers claim what the file's text says:
+    "rate length channels mode", mode being "sine" (a 1 kHz sine at -6 dBFS is read), "silent"
+    or "fail" (every read fails). The file may be padded with spaces to look long enough. */
+class ClaimingFormat : public juce::AudioFormat
+{
+public:
+    ClaimingFormat() : juce::AudioFormat ("Claiming", ".fake") {}
+
+    juce::Array<int> getPossibleSampleRates() override { return {}; }
+    juce::Array<int> getPossibleBitDepths() override { return {}; }
+    bool canDoStereo() override { return true; }
+    bool canDoMono() override { return true; }
+
+    juce::AudioFormatReader* createReaderFor (juce::InputStream* in, bool deleteStreamIfOpeningFails) override
+    {
+        const auto words = juce::StringArray::fromTokens (in->readEntireStreamAsString(), true);
+
+        if (words.size() < 4)
+        {
+            if (deleteStreamIfOpeningFails)
+                delete in;
+
+            return nullptr;
+        }
+
+        return new Reader (in, words[0].getDoubleValue(), words[1].getLargeIntValue(), words[2].getIntValue(), words[3]);
+    }
+
+    juce::AudioFormatWriter* createWriterFor (juce::OutputStream*, double, unsigned int, int,
+                                              const juce::StringPairArray&, int) override
+    {
+        return nullptr;
+    }
+
+private:
+    class Reader : public juce::AudioFormatReader
+    {
+    public:
+        Reader (juce::InputStream* in, double rate, juce::int64 length, int channels, const juce::String& modeIn)
+            : juce::AudioFormatReader (in, "Claiming file"), mode (modeIn)
+        {
+            sampleRate = rate;
+            lengthInSamples = length;
+            numChannels = (unsigned int) channels;
+            bitsPerSample = 32;
+            usesFloatingPointData = true;
+        }
+
+        bool readSamples (int* const* dest, int numDest, int offset, juce::int64 start, int num) override
+        {
+            if (mode == "fail")
+                return false;
+
+            for (int ch = 0; ch < numDest; ++ch)
+            {
+                if (dest[ch] == nullptr)
+                    continue;
+
+                auto* out = reinterpret_cast<float*> (dest[ch] + offset);
+
+                for (int i = 0; i < num; ++i)
+                    out[i] = mode == "sine" ? 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0
+                                                                      * (double) (start + i) / sampleRate)
+                                            : 0.0f;
+            }
+
+            return true;
+        }
+
+    private:
+        juce::String mode;
+    };
+};
+
+/** Writes a ".fake" file with its claim, padded to at least padTo bytes. */
+inline juce::File writeClaimFile (const juce::File& folder, const juce::String& name, const juce::String& claim, int padTo = 0)
+{
+    auto file = folder.getChildFile (name);
+    file.replaceWithText (claim + juce::String::repeatedString (" ", juce::jmax (0, padTo - claim.length())));
+    return file;
+}
+
+} // namespace test
+} // namespace tn

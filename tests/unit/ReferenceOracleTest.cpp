@@ -1,0 +1,113 @@
+// Whole-file results of the reference analysis against ffmpeg's ebur128 filter on the same
+// file: integrated loudness, loudness range and true peak of generated programme material.
+
+#include "engine/ReferenceLoader.h"
+#include "engine/TruePeakMeter.h"
+#include "support/ReferenceFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace tn::test
+{
+namespace
+{
+
+/** Eight five-second scenes of low-passed noise at different levels and widths, with a short
+    loud burst, so that integrated loudness, range and true peak all have something to measure. */
+juce::AudioBuffer<float> makeProgramme (double rate)
+{
+    const int scene = (int) (5.0 * rate);
+    const float levelsDb[] = { -20.0f, -14.0f, -26.0f, -18.0f, -32.0f, -12.0f, -22.0f, -16.0f };
+    const float widths[] = { 0.2f, 0.5f, 0.0f, 0.8f, 0.3f, 0.1f, 1.0f, 0.4f };
+    juce::AudioBuffer<float> audio (2, scene * 8);
+    juce::Random random (1234);
+    float lowL = 0.0f, lowR = 0.0f;
+
+    for (int s = 0; s < 8; ++s)
+    {
+        const auto gain = juce::Decibels::decibelsToGain (levelsDb[s]) * 1.5f;
+
+        for (int i = 0; i < scene; ++i)
+        {
+            const auto common = random.nextFloat() * 2.0f - 1.0f;
+            const auto l = common + widths[s] * (random.nextFloat() * 2.0f - 1.0f);
+            const auto r = common + widths[s] * (random.nextFloat() * 2.0f - 1.0f);
+            lowL += 0.2f * (l - lowL);
+            lowR += 0.2f * (r - lowR);
+            audio.setSample (0, s * scene + i, gain * lowL);
+            audio.setSample (1, s * scene + i, gain * lowR);
+        }
+    }
+
+    // A burst of a tone near a quarter of the rate: its peaks fall between samples.
+    for (int i = 0; i < (int) (0.05 * rate); ++i)
+        audio.addSample (0, 11 * scene / 2 + i, 0.6f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 0.2301 * i + 0.7));
+
+    return audio;
+}
+
+struct Ebur128Summary
+{
+    double integrated = 0.0, range = 0.0, truePeak = 0.0;
+    bool ok = false;
+};
+
+double valueAfter (const juce::String& text, const juce::String& label)
+{
+    return text.fromLastOccurrenceOf (label, false, false).trimStart().getDoubleValue();
+}
+
+Ebur128Summary runFfmpegEbur128 (const juce::File& file)
+{
+    juce::ChildProcess ffmpeg;
+    Ebur128Summary summary;
+
+    if (! ffmpeg.start (juce::StringArray { "ffmpeg", "-nostdin", "-hide_banner", "-nostats", "-i", file.getFullPathName(),
+                                            "-af", "ebur128=peak=true", "-f", "null", "-" }))
+        return summary;
+
+    const auto output = ffmpeg.readAllProcessOutput().fromLastOccurrenceOf ("Summary:", false, false);
+    summary.ok = ffmpeg.getExitCode() == 0 && output.contains ("LRA:") && output.contains ("Peak:");
+    summary.integrated = valueAfter (output, "I:");
+    summary.range = valueAfter (output, "LRA:");
+    summary.truePeak = valueAfter (output, "Peak:");
+    return summary;
+}
+
+struct OracleCase { const char* extension; double rate; };
+
+class ReferenceOracle : public ::testing::TestWithParam<OracleCase> {};
+
+TEST_P (ReferenceOracle, WholeFileMatchesFfmpegEbur128)
+{
+    const auto [extension, rate] = GetParam();
+    const auto folder = makeTempFolder ("oracle");
+    const auto file = folder.getChildFile ("programme." + juce::String (extension));
+    ASSERT_TRUE (writeAudioFile (file, makeProgramme (rate), rate, 24));
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const auto slot = loadReferenceFile (file, formats, nullptr);
+    ASSERT_TRUE (slot.analysis.valid) << slot.error;
+
+    const auto oracle = runFfmpegEbur128 (file);
+    ASSERT_TRUE (oracle.ok);
+
+    // ffmpeg prints one decimal; the meters' tolerances are 0.1 LU and 1 LU.
+    EXPECT_NEAR (slot.analysis.integrated, oracle.integrated, 0.1 + 0.05);
+    EXPECT_NEAR (slot.analysis.range, oracle.range, 1.0);
+    EXPECT_GT (slot.analysis.range, 5.0f);
+    EXPECT_GE (slot.analysis.truePeakDb, oracle.truePeak - TruePeakMeter::maxUnderReadDb - 0.05);
+    EXPECT_LE (slot.analysis.truePeakDb, oracle.truePeak + 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P (Files, ReferenceOracle,
+                          ::testing::Values (OracleCase { "wav", 48000.0 }, OracleCase { "flac", 44100.0 },
+                                             OracleCase { "wav", 96000.0 }),
+                          [] (const auto& info)
+                          {
+                              return juce::String (info.param.extension).toStdString() + "_" + std::to_string ((int) info.param.rate);
+                          });
+
+} // namespace
+} // namespace tn::test
