@@ -1,0 +1,66 @@
+// The window layout a new instance starts with (the one the factory default and presets build on
+// too), and layouts read back from states and presets.
+
+#include "LayoutTree.h"
+
+#include "TonmirraProcessor.h"
+
+#include <cmath>
+
+namespace tn
+{
+
+juce::ValueTree TonmirraProcessor::createDefaultLayout()
+{
+    juce::ValueTree layout ("UI");
+
+    // In this order, each with the type the window writes; "refStrip" is left out on purpose:
+    // it is set when a reference file is installed and reads as true while missing.
+    const std::pair<const char*, juce::var> keys[] {
+        { "layout", 3 },
+        { "fmin", 30.0 },
+        { "fmax", 20000.0 },
+        { "zxlo", 30.0 },
+        { "zxhi", 20000.0 },
+        { "zytop", 36.0 },
+        { "zybot", -72.0 },
+        { "showStereo", true },
+        { "showDynamics", true },
+        { "showBandStrip", true },
+        { "showGraph", true },
+        { "soloBands", 7 },
+        { "sidebar", false },
+        { "openAnalysis", true },
+        { "openDisplay", true },
+        { "openBands", true },
+        { "graphMix", true },
+        { "graphRef", true },
+        { "scopeMix", true },
+        { "scopeRef", true },
+        { "width", 1220 },
+        { "height", 540 },
+    };
+
+    for (const auto& [key, value] : keys)
+        layout.setProperty (key, value, nullptr);
+
+    return layout;
+}
+
+juce::ValueTree layoutFromSaved (const juce::ValueTree& saved)
+{
+    juce::ValueTree layout ("UI");
+
+    for (int i = 0; i < saved.getNumProperties(); ++i)
+    {
+        const auto name = saved.getPropertyName (i);
+        const auto& value = saved.getProperty (name);
+
+        if (std::isfinite ((double) value))
+            layout.setProperty (name, value, nullptr);
+    }
+
+    return layout;
+}
+
+} // namespace tn

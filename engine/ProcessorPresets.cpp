@@ -1,0 +1,162 @@
+// Preset files: ten of the parameters and the layout as an XML file, the user's presets folder,
+// the user's own default that every new instance applies, and the factory default.
+
+#include "TonmirraProcessor.h"
+
+#include "LayoutTree.h"
+#include "LimitedXml.h"
+#include "StateMigration.h"
+#include "../shared/Settings.h"
+
+#include <cmath>
+
+namespace tn
+{
+
+namespace
+{
+    const juce::Identifier presetType { "TonmirraPreset" };
+    const juce::Identifier paramsType { "Params" };
+    const juce::Identifier uiType { "UI" };
+    constexpr const char* presetExtension = ".tnpreset";
+
+    /** A preset is a couple of kilobytes; anything far larger is not one and is not read. */
+    constexpr juce::int64 maxPresetFileBytes = 1 << 20;
+
+    /** The parameters a preset holds, in the order they are written and applied ("listen" and
+        "hold" stay out). */
+    constexpr const char* presetParameterIds[] { ParamIds::match, ParamIds::speed, ParamIds::smoothing,
+                                                 ParamIds::tilt, ParamIds::relative, ParamIds::bandSolo,
+                                                 ParamIds::xoverLow, ParamIds::xoverHigh, ParamIds::mono,
+                                                 ParamIds::side };
+
+    std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file)
+    {
+        if (! file.existsAsFile() || file.getSize() > maxPresetFileBytes)
+            return {};
+
+        juce::FileInputStream in (file);
+
+        if (! in.openedOk())
+            return {};
+
+        // Read one byte more than allowed, so a file that grew since its size was asked is caught.
+        juce::MemoryBlock data;
+        in.readIntoMemoryBlock (data, maxPresetFileBytes + 1);
+
+        if ((juce::int64) data.getSize() > maxPresetFileBytes)
+            return {};
+
+        return parseLimitedXml (juce::String::createStringFromData (data.getData(), (int) data.getSize()));
+    }
+}
+
+juce::File TonmirraProcessor::getPresetsFolder()
+{
+    return vl::getProductFolder().getChildFile ("Presets");
+}
+
+juce::File TonmirraProcessor::getDefaultPresetFile()
+{
+    return vl::getProductFolder().getChildFile (juce::String ("My Default") + presetExtension);
+}
+
+juce::Array<juce::File> TonmirraProcessor::findPresetFiles()
+{
+    auto files = getPresetsFolder().findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetExtension);
+
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+    {
+        return a.getFullPathName().toUpperCase() < b.getFullPathName().toUpperCase();
+    });
+
+    return files;
+}
+
+juce::ValueTree TonmirraProcessor::createPresetTree()
+{
+    juce::ValueTree preset (presetType);
+    preset.setProperty ("version", 2, nullptr);
+
+    juce::ValueTree params (paramsType);
+
+    for (const auto* id : presetParameterIds)
+        params.setProperty (id, (double) parameters.getRawParameterValue (id)->load(), nullptr);
+
+    preset.appendChild (params, nullptr);
+
+    if (uiState.isValid())
+        preset.appendChild (uiState.createCopy(), nullptr);
+
+    return preset;
+}
+
+bool TonmirraProcessor::savePresetFile (const juce::File& file)
+{
+    file.getParentDirectory().createDirectory();
+
+    const auto xml = createPresetTree().createXml();
+    return xml != nullptr && xml->writeTo (file);
+}
+
+bool TonmirraProcessor::loadPresetFile (const juce::File& file)
+{
+    const auto xml = readPresetXml (file);
+
+    if (xml == nullptr)
+        return false;
+
+    const auto preset = juce::ValueTree::fromXml (*xml);
+
+    if (! preset.hasType (presetType))
+        return false;
+
+    applyPreset (preset);
+    return true;
+}
+
+void TonmirraProcessor::applyPreset (const juce::ValueTree& preset)
+{
+    if (! preset.hasType (presetType))
+        return;
+
+    auto params = preset.getChildWithName (paramsType).createCopy();
+    migratePresetParams (params, (int) preset.getProperty ("version", 0));
+
+    for (const auto* id : presetParameterIds)
+    {
+        auto* parameter = parameters.getParameter (id);
+
+        if (! params.hasProperty (id) || parameter == nullptr)
+            continue;
+
+        // A value that is not a finite number says nothing; the parameter keeps its value.
+        const auto value = (float) params.getProperty (id);
+
+        if (! std::isfinite (value))
+            continue;
+
+        const auto& range = parameter->getNormalisableRange();
+        parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (value)));
+    }
+
+    const auto savedLayout = preset.getChildWithName (uiType);
+
+    if (savedLayout.isValid())
+    {
+        uiState = createDefaultLayout();
+        uiState.copyPropertiesFrom (layoutFromSaved (savedLayout), nullptr);
+        uiState.setProperty ("layout", 3, nullptr);
+    }
+}
+
+void TonmirraProcessor::resetToDefaults()
+{
+    for (const auto* id : presetParameterIds)
+        if (auto* parameter = parameters.getParameter (id))
+            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+
+    uiState = createDefaultLayout();
+}
+
+} // namespace tn

@@ -1,0 +1,291 @@
+// The plug-in state that hosts keep in their projects: the parameters with the layout, the
+// reference file and the send link, in the framework's binary XML form; older states are
+// brought up to date when read. Hosts may save and restore on any thread: the parameters are
+// copied and replaced under their own lock at once, the message-thread part goes through the
+// state hand-over.
+
+#include "TonmirraProcessor.h"
+
+#include "LayoutTree.h"
+#include "LimitedXml.h"
+#include "StateMigration.h"
+
+#include <cmath>
+
+namespace tn
+{
+
+namespace
+{
+    const juce::Identifier paramType { "PARAM" };
+    const juce::Identifier uiType { "UI" };
+    const juce::Identifier refFileType { "RefFile" };
+    const juce::Identifier linkType { "Link" };
+    const juce::Identifier legacyReferenceType { "Reference" };
+
+    /** The framework's binary XML chunk: "VC2!", the text's length, the text. A chunk that holds
+        less text than its length says was cut short and is refused (the parser would accept a
+        document cut inside its last closing tag); so is text nested deeper than we ever write. */
+    std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
+    {
+        if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != 0x21324356)
+            return {};
+
+        const auto storedLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+        if (storedLength <= 0 || storedLength > sizeInBytes - 8)
+            return {};
+
+        return parseLimitedXml (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, storedLength));
+    }
+
+    /** Removes every child of that type; returns the first of them (invalid when there was none).
+        A malformed state may repeat a child, and a copy left behind would come back in the next
+        save ahead of the current one. */
+    juce::ValueTree takeChildren (juce::ValueTree& state, const juce::Identifier& type)
+    {
+        auto first = state.getChildWithName (type);
+
+        for (int i = state.getNumChildren(); --i >= 0;)
+            if (state.getChild (i).hasType (type))
+                state.removeChild (i, nullptr);
+
+        return first;
+    }
+
+    bool isFiniteNumber (const juce::var& value)
+    {
+        return std::isfinite ((double) value);
+    }
+
+    double finiteOrZero (const juce::var& value)
+    {
+        return isFiniteNumber (value) ? (double) value : 0.0;
+    }
+
+    /** One "PARAM" child per id (the first), and one with a value for every parameter: a
+        parameter that the state lacks, or whose value is not a finite number, takes its default.
+        (Left without a value, it would keep its current value now and be saved without one.) */
+    void completeParams (juce::ValueTree& state, const juce::Array<juce::AudioProcessorParameter*>& parameters)
+    {
+        juce::StringArray seen;
+
+        for (int i = 0; i < state.getNumChildren();)
+        {
+            auto child = state.getChild (i);
+
+            if (child.hasType (paramType))
+            {
+                const auto id = child.getProperty ("id").toString();
+
+                if (seen.contains (id))
+                {
+                    state.removeChild (i, nullptr);
+                    continue;
+                }
+
+                seen.add (id);
+
+                if (child.hasProperty ("value") && ! isFiniteNumber (child.getProperty ("value")))
+                    child.removeProperty ("value", nullptr);
+            }
+
+            ++i;
+        }
+
+        for (auto* parameter : parameters)
+        {
+            const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter);
+
+            if (ranged == nullptr)
+                continue;
+
+            auto param = state.getChildWithProperty ("id", ranged->paramID);
+
+            if (! param.hasType (paramType))
+            {
+                param = juce::ValueTree (paramType);
+                param.setProperty ("id", ranged->paramID, nullptr);
+                state.appendChild (param, nullptr);
+            }
+
+            if (! param.hasProperty ("value"))
+                param.setProperty ("value", ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
+        }
+    }
+
+    juce::ValueTree makeRefFile (const juce::String& path, double start, double end, int mode)
+    {
+        juce::ValueTree refFile (refFileType);
+        refFile.setProperty ("path", path, nullptr);
+        refFile.setProperty ("start", start, nullptr);
+        refFile.setProperty ("end", end, nullptr);
+        refFile.setProperty ("mode", mode, nullptr);
+        return refFile;
+    }
+
+    juce::ValueTree makeLink (bool send, int sendSlot, int refSlot)
+    {
+        juce::ValueTree link (linkType);
+        link.setProperty ("send", send, nullptr);
+        link.setProperty ("sendSlot", sendSlot, nullptr);
+        link.setProperty ("refSlot", refSlot, nullptr);
+        return link;
+    }
+
+    /** A saved file path that names an existing file, else empty. */
+    juce::String existingFilePath (const juce::String& path)
+    {
+        return juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile() ? path : juce::String();
+    }
+
+    int slotIndex (const juce::var& value)
+    {
+        return juce::jlimit (0, SendSlotRegistry::numSlots - 1, (int) value);
+    }
+
+    /** Takes the message-thread children out of a restored state, in the form the processor
+        will save them once they are applied. */
+    StateChildren takeStateChildren (juce::ValueTree& state, bool linkAvailable)
+    {
+        StateChildren children;
+
+        if (const auto ui = takeChildren (state, uiType); ui.isValid())
+            children.ui = layoutFromSaved (ui);
+
+        takeChildren (state, legacyReferenceType);
+
+        if (const auto link = takeChildren (state, linkType); link.isValid())
+            children.link = makeLink (linkAvailable && (bool) link.getProperty ("send", false),
+                                      slotIndex (link.getProperty ("sendSlot", 0)),
+                                      slotIndex (link.getProperty ("refSlot", 0)));
+
+        if (const auto refFile = takeChildren (state, refFileType); refFile.isValid())
+            children.refFile = makeRefFile (existingFilePath (refFile.getProperty ("path").toString()),
+                                            finiteOrZero (refFile.getProperty ("start", 0.0)),
+                                            finiteOrZero (refFile.getProperty ("end", 0.0)),
+                                            (int) refFile.getProperty ("mode", 0) == 1 ? 1 : 0);
+
+        return children;
+    }
+}
+
+void TonmirraProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    StateChildren children;
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        applyWaitingState();
+        children = stateHandOver.captureNow();
+    }
+    else
+    {
+        children = stateHandOver.getForSaving();
+    }
+
+    auto state = parameters.copyState();
+    state.setProperty ("smoothingVersion", 2, nullptr);
+
+    for (const auto* type : { &uiType, &legacyReferenceType, &refFileType, &linkType })
+        takeChildren (state, *type);
+
+    for (const auto& child : { children.ui, children.refFile, children.link })
+        if (child.isValid())
+            state.appendChild (child, nullptr);
+
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void TonmirraProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = readStateXml (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
+        return;
+
+    auto state = juce::ValueTree::fromXml (*xml);
+
+    if (! state.hasType (parameters.state.getType()))
+        return;
+
+    const auto children = takeStateChildren (state, isLinkAvailable());
+    migrateStateParams (state);
+    completeParams (state, getParameters());
+    parameters.replaceState (state);
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        applyWaitingState();
+        applyStateChildren (children);
+        stateHandOver.captureNow();
+        return;
+    }
+
+    stateHandOver.addWaiting (children);
+
+    juce::MessageManager::callAsync ([this, flag = alive]
+    {
+        if (flag->load())
+            applyWaitingState();
+    });
+}
+
+void TonmirraProcessor::applyWaitingState()
+{
+    if (const auto children = stateHandOver.startApplying())
+    {
+        applyStateChildren (*children);
+        stateHandOver.finishApplying();
+    }
+}
+
+void TonmirraProcessor::applyStateChildren (const StateChildren& children)
+{
+    if (children.ui.isValid() && uiState.isValid() && uiState != children.ui)
+        uiState.copyPropertiesFrom (children.ui, nullptr);
+
+    if (children.link.isValid())
+    {
+        refSlot = (int) children.link.getProperty ("refSlot");
+        sendSlot = (int) children.link.getProperty ("sendSlot");
+        setSend ((bool) children.link.getProperty ("send"), false);
+    }
+
+    if (children.refFile.isValid())
+    {
+        setPlayMode (children.refFile.getProperty ("mode"));
+        const auto path = existingFilePath (children.refFile.getProperty ("path").toString());
+
+        if (path.isNotEmpty())
+        {
+            restoredReference = { path, children.refFile.getProperty ("start"), children.refFile.getProperty ("end"), 0 };
+            loadReference (juce::File (path), restoredReference.start, restoredReference.end);
+            restoredReference.generation = loaderGeneration;
+        }
+        else if (hasReference() || isLoading())
+        {
+            // A load that is still running would otherwise install a file the state does not have.
+            clearReference();
+        }
+    }
+
+    if (onReferenceChanged)
+        onReferenceChanged();
+}
+
+StateChildren TonmirraProcessor::captureStateChildren()
+{
+    // While a restored reference file is still loading, the installed file (if any) is not the
+    // one this instance stands for: the file and section that the restore asked for are.
+    const auto restoring = isLoading() && restoredReference.generation == loaderGeneration
+                           && restoredReference.path.isNotEmpty();
+
+    return { uiState.isValid() ? uiState.createCopy() : juce::ValueTree(),
+             restoring ? makeRefFile (restoredReference.path, restoredReference.start, restoredReference.end, getPlayMode())
+                       : makeRefFile (referencePath, getSectionStart(), getSectionEnd(), getPlayMode()),
+             makeLink (sending.load(), juce::jmax (0, SendSlotRegistry::get().findSlotOwnedBy (this)), refSlot.load()) };
+}
+
+} // namespace tn

@@ -1,0 +1,66 @@
+#pragma once
+
+// Helpers of the plug-in state and preset tests: processors under a chosen wrapper, chunks made
+// from XML text the way the framework packs them, and plain parameter values.
+
+#include "engine/TonmirraProcessor.h"
+
+#include <memory>
+
+namespace tn::test
+{
+
+/** A processor built as the given wrapper builds it. */
+inline std::unique_ptr<TonmirraProcessor> makeProcessorFor (juce::AudioProcessor::WrapperType wrapper)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
+    auto processor = std::make_unique<TonmirraProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    return processor;
+}
+
+inline juce::MemoryBlock saveState (TonmirraProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+inline void restoreState (TonmirraProcessor& p, const juce::MemoryBlock& block)
+{
+    p.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+/** The XML text of a chunk (between the eight header bytes and the terminating zero). */
+inline juce::String chunkText (const juce::MemoryBlock& block)
+{
+    if (block.getSize() < 9)
+        return {};
+
+    return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
+}
+
+/** A chunk in the framework's binary XML form holding that document. */
+inline juce::MemoryBlock chunkFromXml (const juce::String& xmlText)
+{
+    juce::MemoryBlock block;
+
+    if (auto xml = juce::parseXML (xmlText))
+        juce::AudioProcessor::copyXmlToBinary (*xml, block);
+
+    return block;
+}
+
+/** A parameter's value in its own units (choice index, 0 or 1, Hz). */
+inline float plainValue (TonmirraProcessor& p, const char* id)
+{
+    return p.parameters.getRawParameterValue (id)->load();
+}
+
+inline void setPlain (TonmirraProcessor& p, const char* id, float plain)
+{
+    auto* parameter = p.parameters.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+}
+
+} // namespace tn::test
