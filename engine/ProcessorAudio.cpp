@@ -36,6 +36,14 @@ void TonmirraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     float* left = mainBus.getWritePointer (0);
     float* right = mainBus.getNumChannels() > 1 ? mainBus.getWritePointer (1) : nullptr;
 
+    // A Send instance hands its input to its send slot and leaves its audio as it came.
+    if (sending.load())
+    {
+        refAvailable = false;
+        writeSendBlock (left, right != nullptr ? right : left, n);
+        return;
+    }
+
     // The side-chain bus, when it carries audio, is the reference.
     const float* refL = nullptr;
     const float* refR = nullptr;
@@ -48,7 +56,7 @@ void TonmirraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     }
 
     const auto delay = linkLatency.load();
-    getTimelinePosition (n);
+    const auto position = getTimelinePosition (n);
 
     if (delay != lastLinkLatency)
     {
@@ -74,6 +82,11 @@ void TonmirraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         }
 
         linkDelayWrite = (int) ((linkDelayWrite + (int64_t) n) % delay);
+
+        // The sender's audio from the same distance behind replaces a side-chain.
+        readLinkReference (position, delay, n);
+        refL = scratch.getReadPointer (4);
+        refR = scratch.getReadPointer (5);
     }
 
     refAvailable = refL != nullptr || hasReferenceFile.load();
@@ -83,10 +96,15 @@ void TonmirraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     applyMatchGain (left, right, n);
 
+    // An installed reference file replaces any side-chain or link reference, also in the blocks
+    // where it plays nothing.
     if (hasReferenceFile.load())
     {
-        refL = nullptr;
-        refR = nullptr;
+        auto* fileL = scratch.getWritePointer (2);
+        auto* fileR = scratch.getWritePointer (3);
+        const auto played = renderReference (fileL, fileR, n);
+        refL = played ? fileL : nullptr;
+        refR = played ? fileR : nullptr;
     }
 
     const auto solo = getSoloBand();

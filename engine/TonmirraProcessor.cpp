@@ -40,12 +40,19 @@ TonmirraProcessor::TonmirraProcessor()
     engine.referenceIsFile = false;
     engine.speedIndex = juce::jlimit (0, 3, (int) std::lround (speedParam.load()));
 
+    uiState = createDefaultLayout();
+
+    if (const auto userDefault = getDefaultPresetFile(); userDefault.existsAsFile())
+        loadPresetFile (userDefault);
+
+    stateHandOver.start();
     linkTimer.startTimer (100);
 }
 
 TonmirraProcessor::~TonmirraProcessor()
 {
     linkTimer.stopTimer();
+    SendSlotRegistry::get().release (this);
     alive->store (false);
     cancelLoading = true;
     loaderPool.removeAllJobs (true, 3000);
@@ -149,22 +156,6 @@ void TonmirraProcessor::setCurrentProgram (int) {}
 const juce::String TonmirraProcessor::getProgramName (int) { return {}; }
 void TonmirraProcessor::changeProgramName (int, const juce::String&) {}
 
-void TonmirraProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void TonmirraProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (data == nullptr || sizeInBytes <= 0)
-        return;
-
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (parameters.state.getType()))
-            parameters.replaceState (juce::ValueTree::fromXml (*xml));
-}
-
 bool TonmirraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto in = layouts.getMainInputChannelSet();
@@ -183,25 +174,14 @@ bool TonmirraProcessor::isLinkAvailable() const
     return wrapperType == juce::AudioProcessor::wrapperType_AAX;
 }
 
-void TonmirraProcessor::updateLinkLatency()
-{
-    // The link delay applies only while a sending instance feeds this one; none exists yet.
-    const int delay = 0;
-
-    if (delay == linkLatency.load())
-        return;
-
-    linkLatency = delay;
-
-    if (delay != getLatencySamples())
-        setLatencySamples (delay);
-}
-
 void TonmirraProcessor::AnalysisThread::run()
 {
+    runningPriority = getPriority();
+
     while (! threadShouldExit())
     {
-        engine.processPending();
+        // The drain asks between chunks, so a stop request is answered within one chunk.
+        engine.processPending ([this] { return threadShouldExit(); });
         wait (12);
     }
 }

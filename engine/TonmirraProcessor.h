@@ -4,7 +4,11 @@
 #include "BandSoloFilterState.h"
 #include "CurveData.h"
 #include "Parameters.h"
+#include "ReferenceSlot.h"
+#include "SendSlotAccess.h"
+#include "StateHandOver.h"
 #include "../phone/PhoneStream.h"
+#include "../shared/UpdateCheck.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -12,6 +16,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace tn
 {
@@ -69,12 +74,109 @@ public:
     /** Keeps the latency reported to the host in step with the send link. */
     void updateLinkLatency();
 
+    // Send link (ProcessorSendLink.cpp). All of these run on the message thread and act only
+    // under the AAX wrapper.
+
+    /** Switches Send on or off. pickFree: the Send button's choice of a slot (a free one, or slot 0
+        by force); otherwise the slot of the restored state is claimed without force. */
+    void setSend (bool on, bool pickFree);
+
+    /** Takes a slot by force and sends into it. */
+    void claimSendSlot (int slot);
+
+    /** The slot a receiving instance listens to when multiple references are on (0..2). */
+    void setRefSlot (int slot);
+    int getRefSlot() const { return refSlot.load(); }
+
+    /** Send is on and this instance holds a slot that is in use (slot 0, or any with multiple
+        references on). */
+    bool isSending() const;
+
+    /** The process-wide multiple-references option (three slots instead of one): the cached value,
+        its setter (cache first, then the maker-wide settings file) and the file's own value. */
+    static bool getMultiRefs();
+    static void setMultiRefs (bool on);
+    static bool readMultiRefsSetting();
+
     double getHostRate() const { return hostRate; }
     int getLinkLatency() const { return linkLatency.load(); }
     bool isReferenceAvailable() const { return refAvailable.load(); }
 
     /** Takes the highest magnitude that the match gain clipped since the last call (0 if none). */
     float takeClipPeak() { return clipPeak.exchange (0.0f); }
+
+    // Reference file: loading, section and analysis (ProcessorReference.cpp), playback
+    // (ReferencePlayback.cpp). Everything but renderReference runs on the message thread.
+
+    /** Starts loading a file as the reference; start and end (seconds) are a section to select
+        once it is installed (0 and 0: none). The installed reference plays on meanwhile. */
+    void loadReference (const juce::File& file, double start = 0.0, double end = 0.0);
+
+    /** Selects a section of the installed file (end 0 or less: to its end) and re-analyses it. */
+    void setSection (double start, double end);
+
+    /** Removes the installed reference file and cancels any loading. */
+    void clearReference();
+
+    /** Installs a loaded file, or keeps its error text and the reference installed before. */
+    void applyLoadedReference (ReferenceSlot slot);
+
+    /** 0 loops the section, 1 follows the host's timeline. */
+    void setPlayMode (int mode);
+
+    /** Audio thread: fills both outputs with the reference file's audio for the block and returns
+        true, or returns false when nothing plays. Never waits for a lock. */
+    bool renderReference (float* left, float* right, int numSamples);
+
+    bool hasReference() const { return hasReferenceFile.load(); }
+    bool isLoading() const { return loading.load(); }
+    std::shared_ptr<juce::AudioBuffer<float>> getReferenceAudio() const { return referenceAudio; }
+    double getReferenceRate() const { return referenceRate; }
+    const std::vector<float>& getReferenceOverview() const { return referenceOverview; }
+    const tn::CurveData& getReferenceAnalysis() const { return referenceAnalysis; }
+    const juce::String& getReferencePath() const { return referencePath; }
+    const juce::String& getReferenceMessage() const { return referenceMessage; }
+    double getSectionStart() const { return sectionStart.load(); }
+    double getSectionEnd() const { return sectionEnd.load(); }
+    double getPlayPosition() const { return playPosition.load(); }
+    int getPlayMode() const { return followTimeline.load(); }
+
+    // Layout and presets (DefaultLayout.cpp, ProcessorPresets.cpp). Message thread only.
+
+    /** A new "UI" layout tree with the window's default layout. */
+    static juce::ValueTree createDefaultLayout();
+
+    /** The user's presets folder, the user's default preset ("My Default", beside that folder)
+        and the preset files in the folder, sorted by path ignoring case. */
+    static juce::File getPresetsFolder();
+    static juce::File getDefaultPresetFile();
+    static juce::Array<juce::File> findPresetFiles();
+
+    /** A preset of the current preset parameters and layout. */
+    juce::ValueTree createPresetTree();
+
+    /** Writes the current preset to a file (creating its folder); false when it was not written. */
+    bool savePresetFile (const juce::File& file);
+
+    /** Reads and applies a preset file; false (and nothing changed) when it is not a preset. */
+    bool loadPresetFile (const juce::File& file);
+
+    /** Applies a preset tree of any version: its parameters and its layout. */
+    void applyPreset (const juce::ValueTree& preset);
+
+    /** The factory default: the preset parameters at their defaults and the default layout. */
+    void resetToDefaults();
+
+    /** The "Tonmirra analysis" thread that drains the engine (running between prepareToPlay and
+        destruction). */
+    const juce::Thread& getAnalysisThread() const { return analysisThread; }
+
+    /** The priority the analysis thread runs at, as it reported once it began to run. */
+    juce::Thread::Priority getAnalysisPriority() const { return analysisThread.runningPriority.load(); }
+
+    /** Stops the analysis thread (waiting up to 1000 ms) so that the caller can run the engine's
+        steps itself, as offline rendering does; the next prepareToPlay starts it again. */
+    bool stopAnalysisThread() { return analysisThread.stopThread (1000); }
 
     juce::AudioProcessorValueTreeState parameters;
     AnalysisEngine engine;
@@ -100,6 +202,9 @@ private:
         explicit AnalysisThread (AnalysisEngine& e) : juce::Thread ("Tonmirra analysis"), engine (e) {}
         void run() override;
 
+        /** The priority as the thread itself reported it when it began to run. */
+        std::atomic<juce::Thread::Priority> runningPriority { juce::Thread::Priority::normal };
+
     private:
         AnalysisEngine& engine;
     };
@@ -109,11 +214,21 @@ private:
                                           const juce::String& otherId);
     void setParameterWithGesture (const char* id, float normalisedValue);
     void registerProductInfo();
+    void cancelLoaderJobs();
+    void queueSectionAnalysis (double start, double end);
+
+    // Plug-in state (ProcessorState.cpp).
+    StateChildren captureStateChildren();
+    void applyStateChildren (const StateChildren& children);
+    void applyWaitingState();
 
     void applyMatchGain (float* left, float* right, int numSamples);
     void applyListenCrossfade (float* outL, float* outR, const float* srcL, const float* srcR,
                                float* silenceL, float* silenceR, int numSamples);
     void applyMonoSide (float* left, float* right, int numSamples);
+    bool isHostPlaying();
+    void writeSendBlock (const float* left, const float* right, int numSamples);
+    void readLinkReference (int64_t position, int delay, int numSamples);
 
     static constexpr const char* listenedIds[] = { "match", "speed", "hold", "mono", "side", "bandSolo" };
 
@@ -138,21 +253,47 @@ private:
     juce::SmoothedValue<float> sideGain { 0.0f };
 
     std::atomic<bool> sending { false };
+    std::atomic<int> refSlot { 0 };
+    int sendSlot = 0;
     std::atomic<int> linkLatency { 0 };
-    int linkDelayLength = 2048;
+    std::atomic<int> linkDelayLength { 2048 };
     int lastLinkLatency = 0;
     int linkDelayWrite = 0;
     int64_t sampleCounter = 0;
     juce::AudioBuffer<float> linkDelay;
+    SendSlotWriter sendWriter;
+    SendSlotReader linkReader;
     LinkTimer linkTimer { *this };
 
     std::atomic<int> focusRegion { -1 };
-    std::atomic<bool> hasReferenceFile { false };
+    std::shared_ptr<juce::AudioBuffer<float>> referenceAudio;
+
+    std::shared_ptr<juce::AudioBuffer<float>> playbackAudio;
     juce::SpinLock playbackLock;
+    double playbackRate = 0.0;
+    double playCursor = 0.0;
+    bool wasPlaying = false;
+    std::atomic<bool> hasReferenceFile { false };
+    std::atomic<bool> sectionChanged { false };
+    std::atomic<double> sectionStart { 0.0 };
+    std::atomic<double> sectionEnd { 0.0 };
+    std::atomic<double> playPosition { -1.0 };
+    std::atomic<int> followTimeline { 0 };
+
+    double referenceRate = 0.0;
+    std::vector<float> referenceOverview;
+    double pendingSectionStart = 0.0;
+    double pendingSectionEnd = 0.0;
+
+    // Counts loads, section changes and clears; a loader completion carrying an older number
+    // arrived after something newer was asked for and is dropped. Message thread only.
+    juce::uint64 loaderGeneration = 0;
+
     juce::AudioBuffer<float> scratch;
 
+    vl::UpdateCheckScope updateCheckScope;   // update queries still running end with the last instance
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
-    juce::ThreadPool loaderPool { 1 };
+    juce::ThreadPool loaderPool { 1 };  // its jobs name their thread "Tonmirra loader"
     std::atomic<bool> loading { false };
     std::atomic<bool> cancelLoading { false };
     tn::CurveData referenceAnalysis;
@@ -160,6 +301,25 @@ private:
     juce::String referenceMessage;
 
     AnalysisThread analysisThread { engine };
+
+    // The reference file and section that the last state restore asked for, and the loader
+    // generation of that load: a save while it still loads writes them. Message thread only.
+    struct RestoredReference
+    {
+        juce::String path;
+        double start = 0.0;
+        double end = 0.0;
+        juce::uint64 generation = 0;
+    };
+
+    RestoredReference restoredReference;
+    StateHandOver stateHandOver { uiState, [this] { return captureStateChildren(); } };
+
+    // The unit tests look at the analysis thread and the buffers that prepareToPlay sizes.
+    friend struct ProcessorTestAccess;
+
+    // The reference tests hold the playback lock and wait for the loader.
+    friend struct ReferenceTestAccess;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TonmirraProcessor)
 };
