@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -24,30 +25,40 @@ namespace
         return channels;
     }
 
+    /** Pushes one second in 512-frame blocks, stepping the engine after each as the analysis
+        thread would. */
+    void feedSecond (tn::AnalysisEngine& engine, const std::vector<std::vector<float>>& audio)
+    {
+        for (int start = 0; start + benchBlock <= (int) benchRate; start += benchBlock)
+        {
+            const auto at = (size_t) start;
+            engine.pushAudio (audio[0].data() + at, audio[1].data() + at, audio[2].data() + at,
+                              audio[3].data() + at, audio[4].data() + at, audio[5].data() + at, benchBlock);
+            engine.processPending();
+        }
+    }
+
     /** Analysis cost of one second of 48 kHz stereo audio (mix, reference and output): the meters,
-        twenty spectrum frames, the difference, the match gain and the snapshots, with the engine
-        stepped after every 512-frame block as the analysis thread would. */
+        twenty spectrum frames, the difference, the match gain and the snapshots. Argument 0 is
+        the band-solo bits; argument 1 measures silence after a second of audio, where the filters
+        decay towards denormal numbers. */
     void analysisPerSecond (benchmark::State& state)
     {
         const auto audio = oneSecondOfAudio();
+        const auto silence = std::vector<std::vector<float>> (6, std::vector<float> ((size_t) benchRate));
+        const auto silent = state.range (1) != 0;
         auto engine = std::make_unique<tn::AnalysisEngine>();
         engine->prepare (benchRate);
         engine->setClock ([] { return juce::uint32 { 0 }; });
         engine->soloModeIn = (int) state.range (0);
         engine->matchOn = true;
+        feedSecond (*engine, audio);
 
         for (auto _ : state)
-        {
-            for (int start = 0; start + benchBlock <= (int) benchRate; start += benchBlock)
-            {
-                const auto at = (size_t) start;
-                engine->pushAudio (audio[0].data() + at, audio[1].data() + at, audio[2].data() + at,
-                                   audio[3].data() + at, audio[4].data() + at, audio[5].data() + at, benchBlock);
-                engine->processPending();
-            }
-        }
+            feedSecond (*engine, silent ? silence : audio);
 
-        state.SetLabel (state.range (0) == 0 ? "solo off" : "solo on (mid band)");
+        state.SetLabel (std::string (state.range (0) == 0 ? "solo off" : "solo on (mid band)")
+                        + (silent ? ", silence" : ""));
     }
 
     /** The spectrum part alone: twenty frames of two 8192-point spectra mapped onto the grid. */
@@ -74,5 +85,5 @@ namespace
     }
 }
 
-BENCHMARK (analysisPerSecond)->Arg (0)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (analysisPerSecond)->Args ({ 0, 0 })->Args ({ 2, 0 })->Args ({ 0, 1 })->Args ({ 2, 1 })->Unit (benchmark::kMillisecond);
 BENCHMARK (spectrumFramesPerSecond)->Unit (benchmark::kMillisecond);

@@ -146,6 +146,10 @@ void AnalysisEngine::pushAudio (const float* mixL, const float* mixR,
 
 void AnalysisEngine::processPending (const std::function<bool()>& shouldStop)
 {
+    // The band-solo filters and the averages decay towards denormal numbers in silence, which are
+    // slow to compute: the whole step runs with them flushed to zero.
+    const juce::ScopedNoDenormals noDenormals;
+
     if (resetRequested.exchange (false))
         reset();
 

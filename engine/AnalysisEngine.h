@@ -62,8 +62,9 @@ public:
                     const float* outL, const float* outR, int numSamples);
 
     /** Analysis thread: one analysis step over everything in the ring, then the match gain and
-        the publishing rule. shouldStop, when given, is asked before each chunk of at most
-        chunkFrames frames; once it answers true the rest stays in the ring for a later step. */
+        the publishing rule, computed with denormal numbers flushed to zero. shouldStop, when
+        given, is asked before each chunk of at most chunkFrames frames; once it answers true the
+        rest stays in the ring for a later step. */
     void processPending (const std::function<bool()>& shouldStop = {});
 
     /** Copies the published snapshot. Any thread. */

@@ -324,3 +324,31 @@ TEST (AnalysisEngine, NonFiniteSamplesCountAsSilence)
     EXPECT_TRUE (std::isfinite (huge.mixIntegrated));
     EXPECT_TRUE (std::isfinite (huge.matchGainDb));
 }
+
+TEST (AnalysisEngine, StepsComputeWithDenormalsFlushed)
+{
+    // Denormal numbers are slow to compute; in silence the filters would decay through them. The
+    // step runs with them flushed to zero: a denormal sample reaches the mix scope through one
+    // multiplication by the scope gain and arrives as zero.
+    constexpr float tiny = 1.0e-39f;
+    ASSERT_EQ (std::fpclassify (tiny), FP_SUBNORMAL);
+
+    EngineDriver d;
+    std::vector<float> block (3000, tiny);
+    d.engine.pushAudio (block.data(), block.data(), block.data(), block.data(), block.data(), block.data(), 3000);
+    d.engine.processPending();
+
+    std::vector<float> left (16384, 1.0f), right (16384, 1.0f);
+    juce::int64 total = 0;
+    ASSERT_EQ (d.engine.mixScope.read (left.data(), right.data(), 16384, total), 1000);
+
+    for (size_t i = 0; i < 1000; ++i)
+    {
+        ASSERT_EQ (left[i], 0.0f) << i;
+        ASSERT_EQ (right[i], 0.0f) << i;
+    }
+
+    // The caller's own floating-point mode is back after the step.
+    volatile float one = 1.0f;
+    EXPECT_NE (tiny * one, 0.0f);
+}

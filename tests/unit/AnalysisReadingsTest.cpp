@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using tn::test::EngineDriver;
@@ -227,4 +228,97 @@ TEST (AnalysisReadings, PeakAndRmsCoverTheIntervalSinceThePreviousSnapshot)
     EXPECT_EQ (quiet.mixReading.samplePeakDb, -999.0f);
     EXPECT_EQ (quiet.referenceReading.maxRmsDb, -999.0f);
     EXPECT_NEAR (quiet.mixReading.truePeakDb, -6.02f, 0.05f) << "the true peak holds since reset";
+}
+
+TEST (AnalysisReadings, EveryMeterOfMixReferenceAndOutputReachesTheSnapshot)
+{
+    // Mix: 1 kHz at 0.5 in the left channel only. Reference: 1 kHz at 0.25 with the right channel
+    // inverted. Output: 1 kHz at 0.125 in both channels.
+    Scene scene;
+    scene.channels[0] = { { 1000.0, 0.5f } };
+    scene.channels[2] = { { 1000.0, 0.25f } };
+    scene.channels[3] = { { 1000.0, -0.25f } };
+    scene.channels[4] = scene.channels[5] = { { 1000.0, 0.125f } };
+
+    EngineDriver d;
+    d.feedSeconds (scene, 6.0);
+    const auto s = d.snapshot();
+
+    const auto mixLufs = -9.03f;        // one channel at -6.02 dB: 3.01 dB below both channels
+    const auto referenceLufs = -12.04f;
+    const auto outputLufs = -18.06f;
+
+    struct Level
+    {
+        const char* name;
+        float value, expected;
+    };
+
+    const Level levels[] = {
+        { "mixIntegrated", s.mixIntegrated, mixLufs },
+        { "referenceIntegrated", s.referenceIntegrated, referenceLufs },
+        { "outputIntegrated", s.outputIntegrated, outputLufs },
+        { "mix integrated", s.mixReading.integrated, mixLufs },
+        { "mix momentary", s.mixReading.momentary, mixLufs },
+        { "mix short-term", s.mixReading.shortTerm, mixLufs },
+        { "mix range", s.mixReading.range, 0.0f },
+        { "mix true peak", s.mixReading.truePeakDb, -6.02f },
+        { "mix sample peak", s.mixReading.samplePeakDb, -6.02f },
+        { "mix highest RMS", s.mixReading.maxRmsDb, -12.04f },  // mean of both channels' squares
+        { "reference integrated", s.referenceReading.integrated, referenceLufs },
+        { "reference momentary", s.referenceReading.momentary, referenceLufs },
+        { "reference short-term", s.referenceReading.shortTerm, referenceLufs },
+        { "reference range", s.referenceReading.range, 0.0f },
+        { "reference true peak", s.referenceReading.truePeakDb, -12.04f },
+        { "reference sample peak", s.referenceReading.samplePeakDb, -12.04f },
+        { "reference highest RMS", s.referenceReading.maxRmsDb, -15.05f },
+        { "match gain follows the reference", s.matchGainDb, referenceLufs - mixLufs },
+        { "mix correlation", s.mixStereoAverage.correlation, 0.0f },
+        { "mix balance", s.mixStereoNow.balance, -1.0f },
+        { "mix side share", s.mixStereoAverage.sideShare, 0.5f },
+        { "mix side to mid", s.mixStereoNow.sideToMidDb, 0.0f },
+        { "reference correlation", s.referenceStereoNow.correlation, -1.0f },
+        { "reference side share", s.referenceStereoAverage.sideShare, 1.0f },
+        { "reference side to mid", s.referenceStereoAverage.sideToMidDb, 30.0f },
+        { "reference balance", s.referenceStereoAverage.balance, 0.0f },
+    };
+
+    for (const auto& l : levels)
+        EXPECT_NEAR (l.value, l.expected, 0.05f) << l.name;
+
+    EXPECT_TRUE (s.mixReading.valid);
+    EXPECT_TRUE (s.referenceReading.valid);
+    EXPECT_TRUE (s.mixStereoNow.valid && s.mixStereoAverage.valid);
+    EXPECT_TRUE (s.referenceStereoNow.valid && s.referenceStereoAverage.valid);
+
+    // The scopes hold the newest second: the mix at the reference's loudness (match is off), the
+    // reference as it is. A pair is taken every third sample; the nearest to a crest of the tone
+    // lies one sample (1/48 of its period) away from it.
+    std::vector<float> left (16384), right (16384);
+    juce::int64 total = 0;
+
+    auto crests = [&] (tn::ScopeHistory& scope)
+    {
+        const auto n = scope.read (left.data(), right.data(), 16384, total);
+        EXPECT_EQ (n, 16384);
+        const auto [lowL, highL] = std::minmax_element (left.begin(), left.end());
+        const auto [lowR, highR] = std::minmax_element (right.begin(), right.end());
+        return std::array<float, 4> { *lowL, *highL, *lowR, *highR };
+    };
+
+    const auto nearCrest = (float) std::cos (juce::MathConstants<double>::twoPi / 48.0);
+    const auto matched = 0.5f * std::pow (10.0f, (referenceLufs - mixLufs) / 20.0f) * nearCrest;
+    const auto mix = crests (d.engine.mixScope);
+    EXPECT_NEAR (mix[0], -matched, 2.0e-3f);
+    EXPECT_NEAR (mix[1], matched, 2.0e-3f);
+    EXPECT_EQ (mix[2], 0.0f);
+    EXPECT_EQ (mix[3], 0.0f);
+    EXPECT_EQ (total, 6 * 16000);
+
+    const auto reference = crests (d.engine.referenceScope);
+    EXPECT_NEAR (reference[1], 0.25f * nearCrest, 1.0e-3f);
+    EXPECT_NEAR (reference[3], 0.25f * nearCrest, 1.0e-3f);
+
+    for (size_t i = 0; i < left.size(); ++i)
+        ASSERT_EQ (left[i], -right[i]) << i;
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 TEST (AnalysisThread, RunsAtLowPriorityAndDrainsWhatTheAudioPathPushes)
 {
     auto processor = std::make_unique<tn::TonmirraProcessor>();
@@ -60,4 +63,63 @@ TEST (AnalysisThread, StopsWithinItsBoundWhileTheRingIsFull)
 
     EXPECT_TRUE (processor->stopAnalysisThread());
     EXPECT_FALSE (processor->getAnalysisThread().isThreadRunning());
+}
+
+TEST (AnalysisThread, WindowReadsWhileTheThreadMeasures)
+{
+    // The window's side of the engine (serial polls, snapshot copies, scope reads, reference
+    // hand-overs, reset requests) runs here while the analysis thread drains what the audio path
+    // pushes from this thread too. A build with the thread sanitizer checks the sharing.
+    auto processor = std::make_unique<tn::TonmirraProcessor>();
+    processor->prepareToPlay (48000.0, 480);
+    auto& engine = processor->engine;
+
+    tn::CurveData analysis;
+    analysis.valid = true;
+    analysis.integrated = -14.0f;
+    analysis.curve12.fill (1.0e-3f);
+    analysis.curve6 = analysis.curve24 = analysis.curve12;
+
+    juce::AudioBuffer<float> buffer (4, 480);
+    juce::MidiBuffer midi;
+    std::vector<float> left (16384), right (16384);
+    tn::AnalysisSnapshot s;
+    int lastSerial = 0;
+
+    for (int block = 0; block < 600; ++block)
+    {
+        for (int ch = 0; ch < 4; ++ch)
+            for (int i = 0; i < 480; ++i)
+                buffer.setSample (ch, i, 0.25f * std::sin ((float) (block * 480 + i) * (0.05f + 0.02f * (float) ch)));
+
+        processor->processBlock (buffer, midi);
+
+        if (block % 50 == 0)
+            engine.setReferenceAnalysis (analysis);
+        else if (block % 50 == 25)
+            engine.clearReferenceAnalysis();
+
+        if (block == 300)
+            engine.resetRequested = true;
+
+        // A reader that sees a serial and then copies finds a snapshot at least that new.
+        const auto seen = engine.getSerial();
+        engine.getSnapshot (s);
+        EXPECT_GE (s.serial, seen);
+        EXPECT_GE (s.serial, lastSerial) << "serials only grow";
+        lastSerial = s.serial;
+
+        juce::int64 total = 0;
+        EXPECT_LE (engine.mixScope.read (left.data(), right.data(), 16384, total), 16384);
+        EXPECT_LE (engine.referenceScope.read (left.data(), right.data(), 16384, total), 16384);
+
+        // Now and then let the thread catch up, so that its steps fall among these reads.
+        if (block % 100 == 99)
+            EXPECT_TRUE (tn::test::pumpUntil ([&] { return engine.getNumPending() == 0; }, 5000));
+    }
+
+    EXPECT_TRUE (tn::test::pumpUntil ([&] { return engine.getNumPending() == 0 && engine.getSerial() > lastSerial; }, 5000));
+    engine.getSnapshot (s);
+    EXPECT_TRUE (s.hasMix);
+    EXPECT_TRUE (std::isfinite (s.mixIntegrated));
 }
