@@ -2,6 +2,7 @@
 
 #include "ReferenceAnalysis.h"
 
+#include <cstring>
 #include <filesystem>
 #include <new>
 
@@ -34,9 +35,9 @@ namespace
         if (in.read (header, 12) != 12)
             return true;
 
-        const auto riff = juce::String (header, 4);
-
-        if ((riff != "RIFF" && riff != "RF64") || juce::String (header + 8, 4) != "WAVE")
+        // Raw bytes, compared as bytes: a file may hold anything here.
+        if ((std::memcmp (header, "RIFF", 4) != 0 && std::memcmp (header, "RF64", 4) != 0)
+            || std::memcmp (header + 8, "WAVE", 4) != 0)
             return true;
 
         const auto fileSize = in.getTotalLength();
@@ -48,7 +49,7 @@ namespace
             in.read (id, 4);
             const auto length = (juce::int64) (juce::uint32) in.readInt();
             const auto end = position + 8 + length + (length & 1);
-            const auto isData = juce::String (id, 4) == "data";
+            const auto isData = std::memcmp (id, "data", 4) == 0;
 
             if (end > fileSize + 1)
                 return isData;  // a data chunk's length is checked against the file later

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Fuzzes reference-file decoding and analysis: builds tools/fuzz-reference with clang, libFuzzer
-# and AddressSanitizer in build/fuzz, makes a seed corpus of small files in every format, and runs
-# the fuzzer for a while (seconds as the first argument, default 60). Crashing inputs land in
-# build/fuzz/artifacts; each one belongs in tests/unit/ReferenceFuzzRegressionTest.cpp.
+# and AddressSanitizer in build/fuzz (or in FUZZ_BUILD), makes a seed corpus of small files in
+# every format, and runs the fuzzer for a while (seconds as the first argument, default 60).
+# Crashing inputs land in the build's artifacts folder; each one belongs in
+# tests/unit/ReferenceFuzzRegressionTest.cpp.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
-build=build/fuzz
+build=${FUZZ_BUILD:-build/fuzz}
 export CCACHE_BASEDIR="$PWD"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -1,8 +1,8 @@
 #pragma once
 
-// Helpers of the reference-file tests: signals, real audio files written with the framework's
-// writers (or ffmpeg for MP3), a reader that claims whatever its file says, and access to the
-// processor's loader.
+// Helpers of the reference-file tests (and of the reference benchmark): signals, real audio files
+// written with the framework's writers (or ffmpeg for MP3), a reader that claims whatever its
+// file says, and access to the processor's loader.
 
 #include "engine/TonmirraProcessor.h"
 
@@ -46,6 +46,41 @@ inline juce::AudioBuffer<float> makeSine (int channels, int length, double rate,
     }
 
     return buffer;
+}
+
+/** Eight scenes (five seconds each unless asked otherwise) of low-passed noise at different
+    levels and widths, with a short loud burst, so that integrated loudness, range and true peak
+    all have something to measure. */
+inline juce::AudioBuffer<float> makeProgramme (double rate, double sceneSeconds = 5.0)
+{
+    const int scene = (int) (sceneSeconds * rate);
+    const float levelsDb[] = { -20.0f, -14.0f, -26.0f, -18.0f, -32.0f, -12.0f, -22.0f, -16.0f };
+    const float widths[] = { 0.2f, 0.5f, 0.0f, 0.8f, 0.3f, 0.1f, 1.0f, 0.4f };
+    juce::AudioBuffer<float> audio (2, scene * 8);
+    juce::Random random (1234);
+    float lowL = 0.0f, lowR = 0.0f;
+
+    for (int s = 0; s < 8; ++s)
+    {
+        const auto gain = juce::Decibels::decibelsToGain (levelsDb[s]) * 1.5f;
+
+        for (int i = 0; i < scene; ++i)
+        {
+            const auto common = random.nextFloat() * 2.0f - 1.0f;
+            const auto l = common + widths[s] * (random.nextFloat() * 2.0f - 1.0f);
+            const auto r = common + widths[s] * (random.nextFloat() * 2.0f - 1.0f);
+            lowL += 0.2f * (l - lowL);
+            lowR += 0.2f * (r - lowR);
+            audio.setSample (0, s * scene + i, gain * lowL);
+            audio.setSample (1, s * scene + i, gain * lowR);
+        }
+    }
+
+    // A burst of a tone near a quarter of the rate: its peaks fall between samples.
+    for (int i = 0; i < (int) (0.05 * rate); ++i)
+        audio.addSample (0, 11 * scene / 2 + i, 0.6f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 0.2301 * i + 0.7));
+
+    return audio;
 }
 
 /** Writes a buffer with one of the framework's writers; extension picks the format. */

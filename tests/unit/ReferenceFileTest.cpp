@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace tn::test
 {
 namespace
@@ -122,6 +124,9 @@ TEST (ReferenceErrors, EveryFailureHasItsText)
         { "missing file", [] (auto& f) { return f.getChildFile ("missing.wav"); },
           "Couldn't read {}. Try WAV, AIFF, FLAC or MP3." },
         { "a folder", [] (auto& f) { auto x = f.getChildFile ("folder.wav"); x.createDirectory(); return x; },
+          "Couldn't read {}. Try WAV, AIFF, FLAC or MP3." },
+        // Opening a pipe would wait for a writer that never comes.
+        { "a pipe", [] (auto& f) { auto x = f.getChildFile ("pipe.wav"); mkfifo (x.getFullPathName().toRawUTF8(), 0600); return x; },
           "Couldn't read {}. Try WAV, AIFF, FLAC or MP3." },
         { "no samples", [] (auto& f) { auto x = f.getChildFile ("empty.wav"); writeAudioFile (x, juce::AudioBuffer<float> (2, 0), 48000.0); return x; },
           "{} has no audio." },
@@ -276,8 +281,25 @@ TEST (ReferenceErrors, CancelledLoadReturnsNeitherAudioNorError)
 
 TEST (ReferenceOverview, BlocksCoverTheWholeFileWithoutOverflow)
 {
-    // 20 minutes at 768 kHz would overflow 32-bit index products; a short buffer checks the
-    // blocks, a 1000-sample one the case of fewer samples than points.
+    // Past 2^31 / 1024 samples (under a minute at 44.1 kHz) a block's index times the length no
+    // longer fits 32 bits. Each block's first sample holds a mark of its own, alternating between
+    // the channels, and is the block's peak.
+    {
+        const auto length = (juce::int64) 3000001;
+        juce::AudioBuffer<float> audio (2, (int) length);
+        audio.clear();
+
+        for (int i = 0; i < 1024; ++i)
+            audio.setSample (i % 2, (int) ((juce::int64) i * length / 1024), (float) (i + 1) / 2048.0f);
+
+        const auto overview = buildOverview (audio);
+        ASSERT_EQ (overview.size(), 1024u);
+
+        for (int i = 0; i < 1024; ++i)
+            ASSERT_EQ (overview[(size_t) i], (float) (i + 1) / 2048.0f) << i;
+    }
+
+    // A short buffer, and one of fewer samples than points.
     juce::AudioBuffer<float> audio (2, 2048);
     audio.clear();
     audio.setSample (1, 2047, -0.75f);

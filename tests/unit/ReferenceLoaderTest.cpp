@@ -45,7 +45,8 @@ struct LoaderFixture : public ::testing::Test
 
     bool waitForLoader()
     {
-        return pumpUntil ([this] { return ! processor->isLoading(); }, 20000);
+        // Generous: a two-minute file under the sanitisers on a busy machine takes a while.
+        return pumpUntil ([this] { return ! processor->isLoading(); }, 120000);
     }
 
     /** Waits until the loader has run every job without letting the message thread handle the
