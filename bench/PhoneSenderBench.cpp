@@ -1,9 +1,10 @@
 // Cost of the phone stream's sender: a real stream on loopback at a host rate of 44.1 kHz (and,
 // for comparison, 48 kHz, where nothing is resampled), fed in real time with 10 ms blocks of a
-// stereo tone, sending 48 kHz PCM to 0, 1 or 8 phones that read and discard. Each iteration is one second of audio; its time is the CPU the
-// stream's own threads used meanwhile: the process's CPU time less that of the feeding thread
-// and of the thread that plays the phones. The server thread is in it too, but idles (the row
-// with no phone shows what the two threads cost when nothing is sent).
+// stereo tone, sending 48 kHz PCM to 0, 1 or 8 phones that read and discard. Each iteration is
+// one second of audio; its time is the CPU the stream's own threads used meanwhile: the
+// process's CPU time less that of the feeding thread and of the thread that plays the phones.
+// The server thread is in it too, but idles (the row with no phone shows what the two threads
+// cost when nothing is sent).
 
 #include "phone/PhoneStream.h"
 

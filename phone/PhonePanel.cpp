@@ -102,6 +102,7 @@ void PhonePanel::update()
             {
                 qr = std::make_unique<qrcodegen::QrCode> (
                     qrcodegen::QrCode::encodeText (url.toRawUTF8(), qrcodegen::QrCode::Ecc::MEDIUM));
+                ++codeBuilds;
             }
             catch (const qrcodegen::data_too_long&)
             {

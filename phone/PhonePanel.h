@@ -56,6 +56,8 @@ public:
     juce::String getPlateText() const;
 
     const qrcodegen::QrCode* getQrCode() const { return qr.get(); }
+    /** How many codes the panel has encoded: one per new address. */
+    int getCodeBuildCount() const { return codeBuilds; }
     const juce::String& getUrl() const { return url; }
     /** The number of phones at the last update. */
     int getShownClientCount() const { return lastClientCount; }
@@ -75,6 +77,7 @@ private:
     std::unique_ptr<qrcodegen::QrCode> qr;
     juce::String url;
     int lastClientCount = -1;
+    int codeBuilds = 0;
 
     JUCE_DECLARE_NON_COPYABLE (PhonePanel)
 };

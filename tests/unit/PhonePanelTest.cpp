@@ -51,6 +51,19 @@ juce::String decodeWithZbar (PhonePanel& panel)
     return result;
 }
 
+/** Whether the painted area holds a pixel of exactly this colour (where its text is solid). */
+bool paintedIn (PhonePanel& panel, juce::Rectangle<int> area, juce::Colour colour)
+{
+    const auto image = renderPhonePanel (panel);
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (image.getPixelAt (x, y) == colour)
+                return true;
+
+    return false;
+}
+
 /** Pushes silence until the sender has noticed every closed phone. */
 bool waitUntilPhonesGone (PhoneStream& stream, int expected)
 {
@@ -173,6 +186,8 @@ TEST (PhonePanel, TheButtonSwitchesTheStreamAndTheStatusFollowsThePhones)
         EXPECT_EQ (panel.getStatusText(), "2 phones listening");
         EXPECT_EQ (panel.getStatusColour(), accent());
         EXPECT_EQ (panel.getQrCode(), code);
+        EXPECT_EQ (panel.getCodeBuildCount(), 1);
+        EXPECT_TRUE (paintedIn (panel, PhonePanel::Layout (1.0f, panel.getWidth(), true).status, accent()));
     }
 
     ASSERT_TRUE (waitUntilPhonesGone (stream, 0));
@@ -180,6 +195,10 @@ TEST (PhonePanel, TheButtonSwitchesTheStreamAndTheStatusFollowsThePhones)
     EXPECT_EQ (panel.getStatusText(), "Waiting for your phone...");
     EXPECT_EQ (panel.getStatusColour(), textColour());
     EXPECT_EQ (panel.getQrCode(), code);
+    EXPECT_EQ (panel.getCodeBuildCount(), 1);
+    const auto statusRow = PhonePanel::Layout (1.0f, panel.getWidth(), true).status;
+    EXPECT_TRUE (paintedIn (panel, statusRow, textColour()));
+    EXPECT_FALSE (paintedIn (panel, statusRow, accent()));
 
     click (panel);
     EXPECT_FALSE (stream.isRunning());
@@ -295,11 +314,14 @@ TEST (PhonePanel, TheCodeIsRebuiltOnlyWhenTheAddressChanges)
 
     const auto* code = panel.getQrCode();
     ASSERT_NE (code, nullptr);
+    EXPECT_EQ (panel.getCodeBuildCount(), 1);
 
     for (int i = 0; i < 3; ++i)
         panel.update();
 
+    pumpMessages (3 * PhonePanel::timerIntervalMs);
     EXPECT_EQ (panel.getQrCode(), code);
+    EXPECT_EQ (panel.getCodeBuildCount(), 1);
 
     // The smallest code that fits, at medium error correction or better.
     const auto expected = qrcodegen::QrCode::encodeText (stream.getURL().toRawUTF8(), qrcodegen::QrCode::Ecc::MEDIUM);
@@ -315,6 +337,7 @@ TEST (PhonePanel, TheCodeIsRebuiltOnlyWhenTheAddressChanges)
     ASSERT_TRUE (pumpUntil ([&] { return panel.getButton().getToggleState(); }));
     ASSERT_NE (panel.getQrCode(), nullptr);
     EXPECT_EQ (panel.getUrl(), stream.getURL());
+    EXPECT_EQ (panel.getCodeBuildCount(), 2);
 }
 
 TEST (PhonePanel, TheTimerStopsWithThePanelAndTheStreamRunsOn)

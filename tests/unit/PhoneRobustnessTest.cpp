@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/socket.h>
 
 using namespace tn;
@@ -175,4 +176,31 @@ TEST (PhoneRobustness, AStalledPhoneNeverBlocksTheAudioThreadOrTheOtherPhones)
     const auto frames = decodeFrames (good.readBytes (96000 * 6, 5000));
     ASSERT_EQ (frames.size(), 96000u);
     expectContiguous (frames);
+}
+
+TEST (PhoneRobustness, WritingToAPhoneThatLeftRaisesNoSignal)
+{
+    // SIGPIPE's default action ends the process: this test dies if a write raises it.
+    const auto previous = std::signal (SIGPIPE, SIG_DFL);
+
+    juce::StreamingSocket listener, phone;
+    ASSERT_TRUE (listener.createListener (0, loopbackAddressForThisProcess()));
+    ASSERT_TRUE (phone.connect (loopbackAddressForThisProcess(), listener.getBoundPort(), 2000));
+    const std::unique_ptr<juce::StreamingSocket> toPhone (listener.waitForNextConnection());
+    ASSERT_NE (toPhone, nullptr);
+    phone.close();
+
+    // The first writes may still be taken; the phone's reset makes the next one fail.
+    const char bytes[6000] {};
+    int result = 0;
+
+    for (int i = 0; i < 200 && result >= 0; ++i)
+    {
+        result = writeSome (*toPhone, bytes, (int) sizeof (bytes));
+        juce::Thread::sleep (5);
+    }
+
+    EXPECT_EQ (result, -1);
+    EXPECT_FALSE (sendAll (*toPhone, bytes, (int) sizeof (bytes)));
+    std::signal (SIGPIPE, previous);
 }

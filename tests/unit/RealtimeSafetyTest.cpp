@@ -146,6 +146,39 @@ std::function<void (tn::TonmirraProcessor&)> matchGainOf (float decibels)
     return [decibels] (tn::TonmirraProcessor& p) { p.engine.matchGainDb = decibels; };
 }
 
+/** A host transport for the audio thread: time runs on with the blocks, jumps 0.3 s ahead every
+    eighth block and back to the start once past 1.9 s (so that following the timeline
+    resynchronises both ways), and stops for every sixteenth block. */
+struct RunningPlayHead : public juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (playing);
+        info.setTimeInSeconds (seconds);
+        return info;
+    }
+
+    void advance()
+    {
+        ++block;
+        seconds += AudioThreadHost::blockSize / AudioThreadHost::rate + (block % 8 == 0 ? 0.3 : 0.0);
+        seconds = seconds > 1.9 ? 0.1 : seconds;
+        playing = block % 16 != 15;
+    }
+
+    void restart()
+    {
+        seconds = 0.5;
+        playing = true;
+        block = 0;
+    }
+
+    double seconds = 0.5;
+    bool playing = true;
+    int block = 0;
+};
+
 std::vector<SteadyMode> steadyModes()
 {
     const Buses stereo { 2, 2 };
@@ -194,6 +227,17 @@ std::vector<SteadyMode> steadyModes()
 
     modes.push_back ({ "ReferenceFileLoop", stereo, referenceFile (0), {} });
     modes.push_back ({ "ReferenceFileFollow", stereo, referenceFile (1), {} });
+
+    static RunningPlayHead playHead;
+    const auto following = referenceFile (1);
+    modes.push_back ({ "ReferenceFileFollowRunningHost", stereo,
+                       [following] (tn::TonmirraProcessor& p)
+                       {
+                           playHead.restart();
+                           p.setPlayHead (&playHead);
+                           following (p);
+                       },
+                       [] (tn::TonmirraProcessor&) { playHead.advance(); } });
 
     const char* soloNames[] { "", "Low", "LowMid", "Mid", "MidHigh", "High", "LowHigh", "Off2" };
 

@@ -1,8 +1,10 @@
 // tonmirra-offline: plays audio files through the real processor and prints the analysis that
-// the window would show as one JSON object. Exit codes: 0 done, 1 the run failed (unreadable
-// input, unknown parameter), 2 the command line was not understood.
+// the window would show as one JSON object, or streams the processor's output to phones. Exit
+// codes: 0 done, 1 the run failed (unreadable input, unknown parameter), 2 the command line was
+// not understood.
 
 #include "OfflineOptions.h"
+#include "OfflinePhone.h"
 #include "OfflineRender.h"
 #include "SnapshotJson.h"
 
@@ -27,14 +29,35 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    tn::AnalysisSnapshot snapshot;
+    if (options.phone)
+    {
+        if (const auto problem = tn::offline::streamToPhones (options, std::cin, std::cout); problem.isNotEmpty())
+        {
+            std::cerr << "tonmirra-offline: " << problem << "\n";
+            return 1;
+        }
 
-    if (const auto problem = tn::offline::renderOffline (options, snapshot); problem.isNotEmpty())
+        return 0;
+    }
+
+    tn::AnalysisSnapshot snapshot;
+    tn::offline::ReferenceOutcome reference;
+
+    if (const auto problem = tn::offline::renderOffline (options, snapshot, reference); problem.isNotEmpty())
     {
         std::cerr << "tonmirra-offline: " << problem << "\n";
         return 1;
     }
 
-    std::cout << juce::JSON::toString (tn::offline::snapshotToJson (snapshot), true) << std::endl;
+    auto json = tn::offline::snapshotToJson (snapshot);
+
+    // A reference that failed to load is the processor's answer, not a failed run.
+    if (options.reference != juce::File())
+    {
+        json.getDynamicObject()->setProperty ("referenceAnalysis", tn::offline::curveDataToJson (reference.analysis));
+        json.getDynamicObject()->setProperty ("referenceMessage", reference.message);
+    }
+
+    std::cout << juce::JSON::toString (json, true) << std::endl;
     return 0;
 }

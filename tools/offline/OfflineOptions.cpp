@@ -19,15 +19,22 @@ namespace
 
 juce::String getUsage()
 {
-    return "usage: tonmirra-offline --mix FILE [--sidechain FILE] [--rate HZ] [--block N] "
-           "[--set ID=VALUE]... --json\n"
+    return "usage: tonmirra-offline --mix FILE [--sidechain FILE] [--reference FILE] [--rate HZ] [--block N] "
+           "[--set ID=VALUE]... (--json | --phone [--panel PNG])\n"
            "  --mix FILE        the mix, played through the processor from start to end\n"
            "  --sidechain FILE  played on the side-chain bus, looped over the mix's length\n"
+           "  --reference FILE  loaded and analysed as the reference file before the run, as a\n"
+           "                    dropped file would be; the JSON gains referenceAnalysis and\n"
+           "                    referenceMessage (a file that fails to load is not a failed run)\n"
            "  --rate HZ         sample rate of the run (files at other rates are resampled);\n"
            "                    default: the mix file's rate\n"
            "  --block N         block size in samples (default 512)\n"
            "  --set ID=VALUE    sets a parameter to a plain value before the run (repeatable)\n"
-           "  --json            prints the last analysis snapshot as one JSON object\n";
+           "  --json            prints the last analysis snapshot as one JSON object\n"
+           "  --phone           streams the mix, looped, through the processor in real time to\n"
+           "                    phones on loopback: prints the stream's address as the first\n"
+           "                    line and runs until standard input closes\n"
+           "  --panel PNG       with --phone: paints the phone panel at scale 1 into PNG\n";
 }
 
 juce::String parseOptions (const juce::StringArray& args, OfflineOptions& options)
@@ -36,13 +43,13 @@ juce::String parseOptions (const juce::StringArray& args, OfflineOptions& option
     {
         const auto& arg = args[i];
 
-        if (arg == "--json")
+        if (arg == "--json" || arg == "--phone")
         {
-            options.json = true;
+            (arg == "--json" ? options.json : options.phone) = true;
             continue;
         }
 
-        if (! juce::StringArray { "--mix", "--sidechain", "--rate", "--block", "--set" }.contains (arg))
+        if (! juce::StringArray { "--mix", "--sidechain", "--reference", "--rate", "--block", "--set", "--panel" }.contains (arg))
             return "unknown argument \"" + arg + "\"";
 
         if (i + 1 >= args.size())
@@ -50,10 +57,11 @@ juce::String parseOptions (const juce::StringArray& args, OfflineOptions& option
 
         const auto value = args[++i];
 
-        if (arg == "--mix" || arg == "--sidechain")
+        if (arg == "--mix" || arg == "--sidechain" || arg == "--reference" || arg == "--panel")
         {
             const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (value);
-            (arg == "--mix" ? options.mix : options.sidechain) = file;
+            (arg == "--mix" ? options.mix : arg == "--sidechain" ? options.sidechain
+                                          : arg == "--reference" ? options.reference : options.panel) = file;
         }
         else if (arg == "--rate")
         {
@@ -88,8 +96,14 @@ juce::String parseOptions (const juce::StringArray& args, OfflineOptions& option
     if (options.mix == juce::File())
         return "--mix FILE is required";
 
-    if (! options.json)
-        return "--json is required (the only output there is)";
+    if (options.panel != juce::File() && ! options.phone)
+        return "--panel needs --phone";
+
+    if (options.json && options.phone)
+        return "--json and --phone can't be used together";
+
+    if (! options.json && ! options.phone)
+        return "--json or --phone is required";
 
     return {};
 }

@@ -18,10 +18,13 @@ struct OfflineOptions
 
     juce::File mix;
     juce::File sidechain;      // none when it is the default File
+    juce::File reference;      // loaded as the reference file, as a drop would; none when the default File
     double rate = 0.0;         // 0: the mix file's own rate
     int blockSize = 512;
     std::vector<Setting> settings;
     bool json = false;
+    bool phone = false;        // stream the looped mix to phones until standard input closes
+    juce::File panel;          // with phone: where to paint the phone panel; none when the default File
 };
 
 /** Reads the command-line arguments (without the program name). Returns an error text for the

@@ -1,39 +1,61 @@
 #include "OfflineRender.h"
 
-#include "AudioFileInput.h"
-
-#include "engine/TonmirraProcessor.h"
-
-#include <memory>
-
 namespace tn::offline
 {
 
-juce::String renderOffline (const OfflineOptions& options, AnalysisSnapshot& result)
+namespace
+{
+    void copyLooped (const juce::AudioBuffer<float>& source, int sourceChannel, juce::int64 start,
+                     juce::AudioBuffer<float>& dest, int destChannel)
+    {
+        const auto length = source.getNumSamples();
+        auto position = (int) (start % length);
+
+        for (int done = 0; done < dest.getNumSamples(); position = 0)
+        {
+            const auto n = juce::jmin (dest.getNumSamples() - done, length - position);
+            dest.copyFrom (destChannel, done, source, sourceChannel, position, n);
+            done += n;
+        }
+    }
+}
+
+void OfflineSession::fillBlock (juce::int64 start, juce::AudioBuffer<float>& block) const
+{
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        copyLooped (mix.audio, ch, start, block, ch);
+
+        if (sidechain.audio.getNumSamples() == 0)
+            block.clear (ch + 2, 0, block.getNumSamples());
+        else
+            copyLooped (sidechain.audio, ch, start, block, ch + 2);
+    }
+}
+
+juce::String openSession (const OfflineOptions& options, OfflineSession& session)
 {
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
 
-    const auto mix = readAudioFile (options.mix, options.rate, formats);
+    session.mix = readAudioFile (options.mix, options.rate, formats);
 
-    if (mix.error.isNotEmpty())
-        return mix.error;
-
-    AudioFileInput sidechain;
+    if (session.mix.error.isNotEmpty())
+        return session.mix.error;
 
     if (options.sidechain != juce::File())
     {
-        sidechain = readAudioFile (options.sidechain, mix.rate, formats);
+        session.sidechain = readAudioFile (options.sidechain, session.mix.rate, formats);
 
-        if (sidechain.error.isNotEmpty())
-            return sidechain.error;
+        if (session.sidechain.error.isNotEmpty())
+            return session.sidechain.error;
     }
 
-    auto processor = std::make_unique<TonmirraProcessor>();
+    session.processor = std::make_unique<TonmirraProcessor>();
 
     for (const auto& setting : options.settings)
     {
-        auto* parameter = processor->parameters.getParameter (setting.id);
+        auto* parameter = session.processor->parameters.getParameter (setting.id);
 
         if (parameter == nullptr)
             return "unknown parameter id \"" + setting.id + "\"";
@@ -41,7 +63,28 @@ juce::String renderOffline (const OfflineOptions& options, AnalysisSnapshot& res
         parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) setting.value));
     }
 
-    const auto rate = mix.rate;
+    // Loaded as a drop would load it; its completion arrives through this (the message) thread's
+    // loop. A file that fails to load leaves its error text on the processor.
+    if (options.reference != juce::File())
+    {
+        session.processor->loadReference (options.reference);
+
+        while (session.processor->isLoading())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    return {};
+}
+
+juce::String renderOffline (const OfflineOptions& options, AnalysisSnapshot& result, ReferenceOutcome& reference)
+{
+    OfflineSession session;
+
+    if (const auto problem = openSession (options, session); problem.isNotEmpty())
+        return problem;
+
+    auto& processor = session.processor;
+    const auto rate = session.mix.rate;
     const auto blockSize = options.blockSize;
     processor->prepareToPlay (rate, blockSize);
 
@@ -51,39 +94,32 @@ juce::String renderOffline (const OfflineOptions& options, AnalysisSnapshot& res
     juce::uint32 extraMs = 0;
     processor->engine.setClock ([&] { return (juce::uint32) (framesDone * 1000 / (juce::int64) rate) + extraMs; });
 
-    const auto total = mix.audio.getNumSamples();
-    const auto sideLength = sidechain.audio.getNumSamples();
+    const auto total = session.mix.audio.getNumSamples();
     juce::AudioBuffer<float> buffer (4, blockSize);
     juce::MidiBuffer midi;
+    auto serialBeforeStep = processor->engine.getSerial();
 
     for (int start = 0; start < total; start += blockSize)
     {
         const auto n = juce::jmin (blockSize, total - start);
         juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 4, n);
-
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            block.copyFrom (ch, 0, mix.audio, ch, start, n);
-
-            if (sideLength == 0)
-            {
-                block.clear (ch + 2, 0, n);
-                continue;
-            }
-
-            for (int i = 0; i < n; ++i)
-                block.setSample (ch + 2, i, sidechain.audio.getSample (ch, (int) ((start + (juce::int64) i) % sideLength)));
-        }
-
+        session.fillBlock (start, block);
         processor->processBlock (block, midi);
         framesDone += n;
+        serialBeforeStep = processor->engine.getSerial();
         processor->engine.processPending();
     }
 
-    // One more step past the heartbeat publishes everything the mix held.
-    extraMs = AnalysisEngine::heartbeatMs + 1;
-    processor->engine.processPending();
+    // When the last step did not publish, one more step past the heartbeat publishes everything
+    // the mix held. After a step that did, another publication would describe only the silent
+    // interval since: no sample peak and no RMS.
+    if (processor->engine.getSerial() == serialBeforeStep)
+    {
+        extraMs = AnalysisEngine::heartbeatMs + 1;
+        processor->engine.processPending();
+    }
     processor->engine.getSnapshot (result);
+    reference = { processor->getReferenceAnalysis(), processor->getReferenceMessage() };
     return {};
 }
 

@@ -82,4 +82,23 @@ juce::var snapshotToJson (const AnalysisSnapshot& s)
     return o;
 }
 
+juce::var curveDataToJson (const CurveData& c)
+{
+    auto* o = new juce::DynamicObject();
+    o->setProperty ("valid", c.valid);
+    o->setProperty ("name", c.name);
+    o->setProperty ("sampleRate", c.sampleRate);
+    o->setProperty ("lengthSeconds", c.lengthSeconds);
+    o->setProperty ("integrated", number (c.integrated));
+    o->setProperty ("curve12", curve (c.curve12));
+    o->setProperty ("curve6", curve (c.curve6));
+    o->setProperty ("curve24", curve (c.curve24));
+    o->setProperty ("stereo", stereo (c.stereo));
+    o->setProperty ("range", number (c.range));
+    o->setProperty ("truePeakDb", number (c.truePeakDb));
+    o->setProperty ("sectionStart", c.sectionStart);
+    o->setProperty ("sectionEnd", c.sectionEnd);
+    return o;
+}
+
 } // namespace tn::offline

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/AnalysisSnapshot.h"
+#include "engine/CurveData.h"
 
 #include <juce_core/juce_core.h>
 
@@ -10,5 +11,8 @@ namespace tn::offline
 /** The snapshot as a JSON object: every member under its own name, curves as arrays, readings
     as nested objects. Values that are not finite become null. */
 juce::var snapshotToJson (const AnalysisSnapshot& snapshot);
+
+/** A reference analysis as a JSON object in the same way: every member under its own name. */
+juce::var curveDataToJson (const CurveData& analysis);
 
 } // namespace tn::offline

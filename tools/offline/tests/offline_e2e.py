@@ -138,6 +138,49 @@ def case_hold(run):
     near("mixIntegrated", s["mixIntegrated"], amplitude_db(0.5), 0.1)
 
 
+def case_meters(run):
+    # Mix: 1 kHz at 0.5 in the left channel only. Reference: 1 kHz at 0.25 with its right channel
+    # inverted. 5 s in blocks of 480 end on a spectrum frame, so the last step publishes itself.
+    tone = run.sine("tone.wav", 5, 1000, 0.5, channels=1)
+    quiet = run.sine("quiet.wav", 5, 1000, 0.25, channels=1)
+    mix = os.path.join(run.folder, "mix.wav")
+    reference = os.path.join(run.folder, "ref.wav")
+    subprocess.run(["sox", tone, mix, "remix", "1", "0"], check=True)
+    subprocess.run(["sox", quiet, reference, "remix", "1", "1v-1"], check=True)
+
+    s = run.snapshot("--mix", mix, "--sidechain", reference, "--block", "480")
+    m, r = s["mixReading"], s["referenceReading"]
+    expected = [
+        ("mixIntegrated", s["mixIntegrated"], -9.03),
+        ("outputIntegrated", s["outputIntegrated"], -9.03),
+        ("referenceIntegrated", s["referenceIntegrated"], -12.04),
+        ("matchGainDb", s["matchGainDb"], -3.01),
+        ("mix momentary", m["momentary"], -9.03),
+        ("mix short-term", m["shortTerm"], -9.03),
+        ("mix integrated", m["integrated"], -9.03),
+        ("mix range", m["range"], 0.0),
+        ("mix true peak", m["truePeakDb"], -6.02),
+        ("mix sample peak", m["samplePeakDb"], -6.02),
+        ("mix highest RMS", m["maxRmsDb"], -12.04),
+        ("reference momentary", r["momentary"], -12.04),
+        ("reference integrated", r["integrated"], -12.04),
+        ("reference range", r["range"], 0.0),
+        ("reference true peak", r["truePeakDb"], -12.04),
+        ("reference sample peak", r["samplePeakDb"], -12.04),
+        ("reference highest RMS", r["maxRmsDb"], -15.05),
+        ("mix correlation", s["mixStereoAverage"]["correlation"], 0.0),
+        ("mix balance", s["mixStereoNow"]["balance"], -1.0),
+        ("mix side share", s["mixStereoAverage"]["sideShare"], 0.5),
+        ("reference correlation", s["referenceStereoAverage"]["correlation"], -1.0),
+        ("reference side share", s["referenceStereoNow"]["sideShare"], 1.0),
+        ("reference side to mid", s["referenceStereoAverage"]["sideToMidDb"], 30.0),
+    ]
+    for name, value, target in expected:
+        near(name, value, target, 0.05)
+    equal("mix reading valid", m["valid"], True)
+    equal("reference reading valid", r["valid"], True)
+
+
 def case_resample(run):
     mix = run.sine("mix.wav", 3, 1000, 0.5, rate=48000)
     for rate in ["44100", "96000"]:
