@@ -36,6 +36,7 @@ StateHandOver::StateHandOver (juce::ValueTree& layoutToFollow, std::function<Sta
 StateHandOver::~StateHandOver()
 {
     stopTimer();
+    cancelPendingUpdate();
     layout.removeListener (this);
 }
 
@@ -106,14 +107,19 @@ void StateHandOver::timerCallback()
     captureNow();
 }
 
-void StateHandOver::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
+void StateHandOver::handleAsyncUpdate()
 {
     captureNow();
 }
 
+void StateHandOver::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
+{
+    triggerAsyncUpdate();
+}
+
 void StateHandOver::valueTreeRedirected (juce::ValueTree&)
 {
-    captureNow();
+    triggerAsyncUpdate();
 }
 
 } // namespace tn

@@ -19,10 +19,13 @@ struct StateChildren
 
 /** Hands the message-thread part of the plug-in state to and from hosts that save and restore on
     other threads. It keeps a copy of what the processor would save, refreshed on the message
-    thread whenever the layout changes, after every restore and every 100 ms for the reference
-    file and the send link, and it holds the children of restores that wait for the message thread.
-    Every tree goes in and out as a deep copy, under one mutex. */
+    thread after every restore, after each message that changed the layout and every 100 ms for the
+    reference file and the send link, and it holds the children of restores that wait for the
+    message thread. The copy is only ever taken between messages, never halfway through one (a
+    loaded reference file changes the layout before its section is applied). Every tree goes in
+    and out as a deep copy, under one mutex. */
 class StateHandOver : private juce::Timer,
+                      private juce::AsyncUpdater,
                       private juce::ValueTree::Listener
 {
 public:
@@ -52,6 +55,7 @@ public:
 
 private:
     void timerCallback() override;
+    void handleAsyncUpdate() override;
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
     void valueTreeRedirected (juce::ValueTree&) override;
 

@@ -141,7 +141,7 @@ public:
     double getPlayPosition() const { return playPosition.load(); }
     int getPlayMode() const { return followTimeline.load(); }
 
-    // Layout and presets (DefaultLayout.cpp, ProcessorPresets.cpp). Message thread only.
+    // Layout and presets (LayoutTree.cpp, ProcessorPresets.cpp). Message thread only.
 
     /** A new "UI" layout tree with the window's default layout. */
     static juce::ValueTree createDefaultLayout();

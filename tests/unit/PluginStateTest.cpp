@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace tn::test
 {
@@ -446,6 +448,43 @@ TEST (PluginState, SavingWhileARestoredReferenceLoadsKeepsTheRequest)
     p->loadReference (other);
     EXPECT_TRUE (chunkText (saveState (*p)).contains ("path=\"" + file.getFullPathName() + "\" start=\"1.0\" end=\"2.5\""));
     ASSERT_TRUE (waitUntilSettled (*p));
+}
+
+TEST (PluginState, SavesFromAHostThreadKeepTheRestoredReferenceWhileItIsInstalled)
+{
+    const auto file = writeReferenceFile ("installed meanwhile.wav");
+    const auto refFile = "<RefFile path=\"" + file.getFullPathName() + "\" start=\"0.5\" end=\"2.0\" mode=\"0\"/>";
+
+    // The layout lacks "refStrip", so installing the file changes the layout before it applies
+    // the section: a save in between must not catch the file without its section.
+    auto p = makeProcessorFor (vst3);
+    restoreState (*p, stateWith ("<UI layout=\"4\" width=\"1300\"/>" + refFile));
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> saves { 0 };
+    std::atomic<int> withoutRequest { 0 };
+
+    std::thread host ([&]
+    {
+        while (! stop.load())
+        {
+            if (! chunkText (saveState (*p)).contains (refFile))
+                ++withoutRequest;
+
+            ++saves;
+        }
+    });
+
+    const auto installed = pumpUntil ([&p] { return p->hasReference() && ! p->isLoading(); }, 20000);
+    pumpMessages (250);
+    stop = true;
+    host.join();
+
+    ASSERT_TRUE (installed);
+    EXPECT_GT (saves.load(), 0);
+    EXPECT_EQ (0, withoutRequest.load()) << "of " << saves.load() << " saves";
+    EXPECT_TRUE ((bool) p->uiState.getProperty ("refStrip"));
+    EXPECT_TRUE (chunkText (saveState (*p)).contains (refFile));
 }
 
 TEST (PluginState, RestoreWithoutAUsableFileDropsTheReference)

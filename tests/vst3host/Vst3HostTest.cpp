@@ -1,17 +1,20 @@
 // Loads the built VST3 bundle through the framework's VST3 hosting, as a host would, and checks
 // what the host sees: the description, the parameters, the bus layouts, audio at several rates
-// and block sizes, the state round trip, and that the module unloads cleanly.
+// and block sizes, the state round trips (parameters, and a whole state with layout, reference
+// file and link restored into a fresh instance), and that the module unloads cleanly.
 //
 // Usage: tonmirra_vst3host <path of the .vst3 bundle>. Exits with 0 when every check passes.
 
 #include "Checker.h"
 #include "FactoryCheck.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tn::vst3host
 {
@@ -399,6 +402,176 @@ namespace
         processAndCompare (*restored, 512, 0, false, "restored instance", checker);
         restored->releaseResources();
     }
+
+    //==============================================================================
+    /** The plug-in's own chunk inside a host state, and what the VST3 wrapper appends to it. */
+    struct ComponentState
+    {
+        juce::MemoryBlock chunk, wrapperData;
+    };
+
+    /** Splits the "IComponent" part of a host state into the plug-in's chunk (the framework's
+        binary XML: "VC2!", the text's length, the text, a zero byte) and the wrapper's data. */
+    std::optional<ComponentState> readComponentState (const juce::MemoryBlock& hostState)
+    {
+        const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        const auto* component = head != nullptr ? head->getChildByName ("IComponent") : nullptr;
+        juce::MemoryBlock bytes;
+
+        if (component == nullptr || ! bytes.fromBase64Encoding (component->getAllSubText()) || bytes.getSize() < 9
+            || juce::ByteOrder::littleEndianInt (bytes.getData()) != 0x21324356)
+            return {};
+
+        const auto chunkSize = 9 + (size_t) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (bytes.getData(), 4));
+
+        if (chunkSize > bytes.getSize())
+            return {};
+
+        return ComponentState { { bytes.getData(), chunkSize },
+                                { juce::addBytesToPointer (bytes.getData(), chunkSize), bytes.getSize() - chunkSize } };
+    }
+
+    /** The XML text of a plug-in chunk. */
+    juce::String chunkText (const juce::MemoryBlock& chunk)
+    {
+        return juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, (int) chunk.getSize() - 9);
+    }
+
+    /** The host state with the plug-in's chunk replaced (the wrapper's data kept). */
+    juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const ComponentState& state)
+    {
+        auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        auto* component = head->getChildByName ("IComponent");
+        juce::MemoryBlock bytes (state.chunk);
+        bytes.append (state.wrapperData.getData(), state.wrapperData.getSize());
+        component->deleteAllChildElements();
+        component->addTextElement (bytes.toBase64Encoding());
+
+        juce::MemoryBlock result;
+        juce::AudioProcessor::copyXmlToBinary (*head, result);
+        return result;
+    }
+
+    /** A three-second stereo tone as a 16-bit WAV file. */
+    bool writeReferenceFile (const juce::File& file)
+    {
+        juce::AudioBuffer<float> tone (2, 3 * 44100);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < tone.getNumSamples(); ++i)
+                tone.setSample (ch, i, (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * 330.0 * i / 44100.0)));
+
+        file.deleteFile();
+        std::unique_ptr<juce::OutputStream> out = file.createOutputStream();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (out != nullptr ? wav.createWriterFor (out.get(), 44100.0, 2, 16, {}, 0)
+                                                                         : nullptr);
+
+        if (writer == nullptr)
+            return false;
+
+        out.release();
+        return writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples());
+    }
+
+    /** A whole state, with a layout, a reference file with its section and play mode and the link
+        settings, restored into a fresh instance reads back identical, whenever the host saves:
+        while the file still loads, the moment it is installed and afterwards. */
+    void checkWholeState (juce::VST3PluginFormat& format, const juce::PluginDescription& description,
+                          juce::AudioPluginInstance& instance, Checker& checker)
+    {
+        Checker::section ("whole state into a fresh instance");
+
+        const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("reference tone.wav");
+
+        if (! checker.expect (writeReferenceFile (file), "write the reference file " + file.getFullPathName()))
+            return;
+
+        juce::MemoryBlock original;
+        instance.getStateInformation (original);
+        const auto parts = readComponentState (original);
+
+        if (! checker.expect (parts.has_value(), "the host state holds the plug-in's chunk"))
+            return;
+
+        auto xml = juce::AudioProcessor::getXmlFromBinary (parts->chunk.getData(), (int) parts->chunk.getSize());
+
+        if (! checker.expect (xml != nullptr && xml->hasTagName ("TonmirraState"), "the plug-in's chunk is its binary XML"))
+            return;
+
+        // Listening to the reference, the output follows the side-chain until the restored file is
+        // installed; from then on the file replaces it and plays nothing while the transport stands.
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+            if (param->getStringAttribute ("id") == "listen")
+                param->setAttribute ("value", "1.0");
+
+        for (const auto* tag : { "UI", "RefFile", "Link" })
+            while (auto* child = xml->getChildByName (tag))
+                xml->removeChildElement (child, true);
+
+        auto* ui = xml->createNewChildElement ("UI");
+
+        for (const auto& [key, value] : { std::pair { "layout", "4" }, { "fmin", "40.0" }, { "zxlo", "62.5" }, { "zybot", "-48.0" },
+                                          { "showStereo", "0" }, { "soloBands", "3" }, { "sidebar", "1" }, { "width", "1500" },
+                                          { "height", "700" }, { "refStrip", "1" } })
+            ui->setAttribute (key, value);
+
+        auto* refFile = xml->createNewChildElement ("RefFile");
+        refFile->setAttribute ("path", file.getFullPathName());
+        refFile->setAttribute ("start", "0.5");
+        refFile->setAttribute ("end", "2.0");
+        refFile->setAttribute ("mode", "1");
+
+        auto* link = xml->createNewChildElement ("Link");
+        link->setAttribute ("send", "0");
+        link->setAttribute ("sendSlot", "0");
+        link->setAttribute ("refSlot", "1");
+
+        ComponentState given { {}, parts->wrapperData };
+        juce::AudioProcessor::copyXmlToBinary (*xml, given.chunk);
+        const auto hostState = withComponentState (original, given);
+
+        auto restored = createInstance (format, description, checker);
+
+        if (restored == nullptr)
+            return;
+
+        restored->setStateInformation (hostState.getData(), (int) hostState.getSize());
+
+        // The module's message thread installs the file in the background. Meanwhile the host runs
+        // audio and saves after every block: each save must be the state it was given.
+        prepare (*restored, 48000.0);
+        const auto channels = juce::jmax (restored->getTotalNumInputChannels(), restored->getTotalNumOutputChannels());
+        juce::AudioBuffer<float> buffer (channels, 512);
+        juce::MidiBuffer midi;
+        int silentBlocks = 0;
+        int differentSaves = 0;
+
+        for (int block = 0; block < 2000 && silentBlocks < 20; ++block)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            fillInput (buffer, restored->getMainBusNumInputChannels(), block * 512);
+            restored->processBlock (buffer, midi);
+
+            const auto silent = buffer.getMagnitude (0, 0, 512) < 1.0e-6f && buffer.getMagnitude (1, 0, 512) < 1.0e-6f;
+            silentBlocks = silent ? silentBlocks + 1 : 0;
+
+            juce::MemoryBlock saved;
+            restored->getStateInformation (saved);
+
+            if (saved != hostState && differentSaves++ == 0)
+            {
+                const auto back = readComponentState (saved);
+                checker.expectEqual (back.has_value() ? chunkText (back->chunk) : juce::String(), chunkText (given.chunk),
+                                     "the plug-in's chunk saved after block " + juce::String (block));
+            }
+        }
+
+        restored->releaseResources();
+        checker.expect (silentBlocks >= 20, "the restored reference file is installed and replaces the side-chain");
+        checker.expect (differentSaves == 0, "every save reads back the state given, byte for byte ("
+                                                 + juce::String (differentSaves) + " differed)");
+    }
 }
 
 //==============================================================================
@@ -423,6 +596,7 @@ int run (const juce::File& bundle)
                 checkAudio (*instance, checker);
                 checkParameterReachesAudio (*instance, checker);
                 checkState (format, *description, *instance, checker);
+                checkWholeState (format, *description, *instance, checker);
             }
         }
     }
