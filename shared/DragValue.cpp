@@ -91,12 +91,9 @@ void DragValue::mouseDoubleClick (const juce::MouseEvent&)
 {
     const auto reset = parameter->convertFrom0to1 (parameter->getDefaultValue());
 
-    // The second press of a double click has begun a gesture already: the reset joins it,
-    // and the rest of that press drags on from the default.
+    // The framework reports a double click after the release; should one come during a drag
+    // all the same, the reset joins the drag's gesture rather than nesting a second one in it.
     setValue (reset, dragging);
-
-    if (dragging)
-        dragStart = value;
 }
 
 void DragValue::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -109,6 +106,7 @@ void DragValue::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhee
     if (d == 0.0f)
         return;
 
+    // A wheel turned during a drag joins the drag's gesture.
     const auto k = e.mods.isShiftDown() ? fineOctavesPerWheelStep : octavesPerWheelStep;
     setValue (value * std::exp2 (k * d), dragging);
 }

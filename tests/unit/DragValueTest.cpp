@@ -18,6 +18,16 @@ using Kind = ParameterHost::Kind;
 
 const auto shift = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
 
+std::vector<Kind> kinds (const ParameterHost& host)
+{
+    std::vector<Kind> k;
+
+    for (const auto& e : host.events)
+        k.push_back (e.kind);
+
+    return k;
+}
+
 struct DragValueFixture : ::testing::Test
 {
     DragValueFixture()
@@ -110,15 +120,24 @@ TEST_F (DragValueFixture, DragIsOneGestureMeasuredFromThePress)
     for (const auto dy : { -0.4f, -20.0f, -40.0f, -60.0f, -60.0f, 30.0f, -60.0f })
         box.mouseDrag (mouseEvent (box, down.translated (0.0f, dy), down));
 
+    // -20, -40, -60, +30, -60: a repeated position sends nothing again.
+    EXPECT_EQ (host.count (Kind::change), 5);
+    EXPECT_NEAR (hz(), 2000.0f, 0.2f);
+
+    // A wheel step or a double click that arrives during the drag joins its gesture.
+    box.mouseWheelMove (mouseEvent (box, down), tn::test::wheel (0.0f, 1.0f));
+    EXPECT_NEAR (hz(), 3031.4f, 0.5f);
+    box.mouseDoubleClick (mouseEvent (box, down));
+    EXPECT_NEAR (hz(), 1000.0f, 0.1f);
+    box.mouseDrag (mouseEvent (box, down.translated (0.0f, -60.0f), down));
+    EXPECT_NEAR (hz(), 2000.0f, 0.2f);   // still measured from the press
     box.mouseUp (mouseEvent (box, down.translated (0.0f, -60.0f), down));
 
     EXPECT_EQ (host.count (Kind::begin), 1);
     EXPECT_EQ (host.count (Kind::end), 1);
     EXPECT_EQ (host.events.front().kind, Kind::begin);
     EXPECT_EQ (host.events.back().kind, Kind::end);
-    // -20, -40, -60, +30, -60: a repeated position sends nothing again.
-    EXPECT_EQ (host.count (Kind::change), 5);
-    EXPECT_NEAR (hz(), 2000.0f, 0.2f);
+    EXPECT_EQ (host.count (Kind::change), 8);
 
     // A release without a press (the press went to another component) ends nothing.
     host.events.clear();
@@ -184,21 +203,20 @@ TEST_F (DragValueFixture, DoubleClickResetsToTheDefault)
     expectOneWholeGesture (1000.0f);
     EXPECT_NEAR (box.getValue(), 1000.0f, 0.1f);
 
-    // As the framework delivers it: the second press, the double click, the release. The reset
-    // joins the press's gesture instead of opening a second one inside it.
+    // Through the desktop: the framework delivers the double click after the second release, so
+    // each press is a gesture of its own without a value and the reset is one whole gesture.
     ParameterHost::hostChange (frequency, 5000.0f);
+    tn::test::TestWindow window (box, 60, 20);
+    tn::test::DesktopPointer pointer (window);
     host.events.clear();
-    const juce::Point<float> at (30.0f, 10.0f);
-    box.mouseDown (mouseEvent (box, at, at, {}, 2));
-    box.mouseDoubleClick (mouseEvent (box, at, at, {}, 2));
-    box.mouseDrag (mouseEvent (box, at.translated (0.0f, -60.0f), at, {}, 2));
-    box.mouseUp (mouseEvent (box, at.translated (0.0f, -60.0f), at, {}, 2));
 
-    EXPECT_EQ (host.count (Kind::begin), 1);
-    EXPECT_EQ (host.count (Kind::end), 1);
-    ASSERT_EQ (host.count (Kind::change), 2);
-    EXPECT_NEAR (host.events[1].value, 1000.0f, 0.1f);
-    EXPECT_NEAR (host.events[2].value, 2000.0f, 0.2f);   // the drag goes on from the default
+    pointer.click ({ 30.0f, 10.0f });
+    pointer.click ({ 30.0f, 10.0f });
+
+    ASSERT_EQ (kinds (host), (std::vector<Kind> { Kind::begin, Kind::end, Kind::begin, Kind::end,
+                                                  Kind::begin, Kind::change, Kind::end }));
+    EXPECT_NEAR (host.events[5].value, 1000.0f, 0.1f);
+    EXPECT_NEAR (hz(), 1000.0f, 0.1f);
 }
 
 TEST_F (DragValueFixture, ClosingInTheMiddleOfADragEndsTheGesture)
@@ -211,6 +229,30 @@ TEST_F (DragValueFixture, ClosingInTheMiddleOfADragEndsTheGesture)
     EXPECT_EQ (host.count (Kind::begin), 1);
     EXPECT_EQ (host.count (Kind::end), 1);
     EXPECT_EQ (host.events.back().kind, Kind::end);
+}
+
+TEST_F (DragValueFixture, DesktopDragAndWheelWithShift)
+{
+    tn::test::TestWindow window (box, 60, 20);
+    tn::test::DesktopPointer pointer (window);
+    const juce::Point<float> down (30.0f, 10.0f);
+
+    // The drag leaves the box and the window on its way; the value follows the whole distance.
+    pointer.press (down, shift);
+    pointer.dragTo (down.translated (0.0f, -100.0f), shift);
+    pointer.dragTo (down.translated (0.0f, -240.0f), shift);
+    EXPECT_TRUE (box.isDragging());
+    pointer.release (down.translated (0.0f, -240.0f), shift);
+
+    EXPECT_FALSE (box.isDragging());
+    ASSERT_EQ (kinds (host), (std::vector<Kind> { Kind::begin, Kind::change, Kind::change, Kind::end }));
+    EXPECT_NEAR (host.events[1].value, 1000.0f * std::exp2 (100.0f / 240.0f), 0.2f);
+    EXPECT_NEAR (hz(), 2000.0f, 0.2f);
+
+    host.events.clear();
+    pointer.wheel (down, tn::test::wheel (0.0f, -1.0f), shift);
+    EXPECT_EQ (kinds (host), (std::vector<Kind> { Kind::begin, Kind::change, Kind::end }));
+    EXPECT_NEAR (hz(), 2000.0f * std::exp2 (-0.15f), 0.2f);
 }
 
 juce::Colour pixelOf (vl::DragValue& box, int x, int y)
@@ -263,9 +305,25 @@ TEST_F (DragValueFixture, PaintsBodyBrighterWhileDraggingAndDimsWhenDisabled)
     box.mouseDown (mouseEvent (box, { 30.0f, 10.0f }));
     expectOverBlack (pixelOf (box, 3, 10), body (0xe6));
     box.mouseUp (mouseEvent (box, { 30.0f, 10.0f }));
-
+    expectOverBlack (pixelOf (box, 3, 10), body (0x73));
     const auto enabledText = brightestTextLevel (box);
     EXPECT_GT (enabledText, 0xc0);
+
+    {
+        // The mouse over the box lights it as well, and its text turns white.
+        tn::test::TestWindow window (box, 60, 20);
+        tn::test::DesktopPointer pointer (window);
+        const auto [hoveredBody, hoveredText] = pointer.hover ({ 30.0f, 10.0f }, [&]
+        {
+            return std::pair { pixelOf (box, 3, 10), brightestTextLevel (box) };
+        });
+        expectOverBlack (hoveredBody, body (0xe6));
+        EXPECT_GT (hoveredText, enabledText);
+
+        pointer.leave();
+        expectOverBlack (pixelOf (box, 3, 10), body (0x73));
+        window.removeChildComponent (&box);
+    }
 
     juce::Component parent;
     parent.addAndMakeVisible (box);

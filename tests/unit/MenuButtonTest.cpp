@@ -1,6 +1,8 @@
 #include "shared/MenuButton.h"
 #include "shared/Palette.h"
 
+#include "support/SyntheticMouse.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -85,6 +87,44 @@ TEST (MenuButton, ThreeBarsCentredAndScaled)
 
     for (const auto row : { 10, 18, 23, 25, 27, 33, 35, 41, 50 })
         EXPECT_EQ (image.getPixelAt (30, row).getARGB(), body) << row;
+}
+
+TEST (MenuButton, DesktopMouseLightsPressesAndClicks)
+{
+    vl::MenuButton button;
+    tn::test::TestWindow window (button, 31, 31);
+    tn::test::DesktopPointer pointer (window);
+    int clicks = 0;
+    button.onClick = [&clicks] { ++clicks; };
+
+    // The body above the bars and the middle bar, as the framework paints the button.
+    const auto pixels = [&button]
+    {
+        const auto image = button.createComponentSnapshot (button.getLocalBounds());
+        return std::pair { image.getPixelAt (15, 2).getARGB(), image.getPixelAt (15, 15).getARGB() };
+    };
+
+    using Pixels = std::pair<juce::uint32, juce::uint32>;
+    EXPECT_EQ (pixels(), (Pixels { vl::colours::control, vl::colours::text }));
+
+    EXPECT_EQ (pointer.hover ({ 15.0f, 15.0f }, pixels), (Pixels { vl::colours::controlHover, vl::colours::textBright }));
+    pointer.leave();
+    EXPECT_EQ (pixels(), (Pixels { vl::colours::control, vl::colours::text }));
+
+    pointer.press ({ 15.0f, 15.0f });
+    EXPECT_EQ (pixels(), (Pixels { 0xff24282e, vl::colours::textBright }));
+    EXPECT_EQ (clicks, 0);
+
+    pointer.release ({ 15.0f, 15.0f });
+    EXPECT_EQ (clicks, 1);
+
+    // Released outside after pressing inside: no click.
+    tn::test::DesktopPointer::pause (1000);
+    pointer.press ({ 15.0f, 15.0f });
+    pointer.dragTo ({ 60.0f, 15.0f });
+    EXPECT_EQ (pixels(), (Pixels { vl::colours::control, vl::colours::text }));
+    pointer.release ({ 60.0f, 15.0f });
+    EXPECT_EQ (clicks, 1);
 }
 
 } // namespace

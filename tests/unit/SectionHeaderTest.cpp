@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace
 {
 
@@ -101,16 +103,44 @@ TEST (SectionHeader, ReleaseInsideAsksTheOwnerToToggle)
     header.mouseUp (mouseEvent (header, { 60.0f, 10.0f }));   // no owner: nothing happens
 }
 
-TEST (SectionHeader, SummaryIsStoredOnlyWhenItChanges)
+/** Counts the header's repaint requests without a window: a visible component hands every
+    repaint to its cached image first. */
+struct RepaintCounter : juce::CachedComponentImage
+{
+    void paint (juce::Graphics&) override                         {}
+    bool invalidateAll() override                                 { ++repaints; return true; }
+    bool invalidate (const juce::Rectangle<int>&) override        { ++repaints; return true; }
+    void releaseResources() override                              {}
+
+    int take()   { return std::exchange (repaints, 0); }
+
+    int repaints = 0;
+};
+
+TEST (SectionHeader, RepaintsOnlyWhenWhatItShowsChanges)
 {
     vl::SectionHeader header ("DISPLAY");
+    header.setSize (200, 20);
+    header.setVisible (true);
+    auto* counter = new RepaintCounter();   // owned by the header
+    header.setCachedComponentImage (counter);
+    counter->take();
+
     EXPECT_EQ (header.getSummary(), "");
     header.setSummary ("Smooth 1/6");
     EXPECT_EQ (header.getSummary(), "Smooth 1/6");
+    EXPECT_EQ (counter->take(), 1);
+
     header.setSummary ("Smooth 1/6");
-    EXPECT_EQ (header.getSummary(), "Smooth 1/6");
+    EXPECT_EQ (counter->take(), 0);
+
     header.setExpanded (false);
     EXPECT_FALSE (header.isExpanded());
+    EXPECT_EQ (counter->take(), 1);
+
+    header.mouseEnter (mouseEvent (header, { 5.0f, 5.0f }));
+    header.mouseExit (mouseEvent (header, { 5.0f, 5.0f }));
+    EXPECT_EQ (counter->take(), 2);
 }
 
 struct TrianglePoint { int x; int y; bool expandedInk; bool collapsedInk; };
@@ -203,6 +233,58 @@ TEST (SectionHeader, NarrowCollapsedHeaderStaysInsideItsBounds)
         EXPECT_TRUE (anyInk (image, header.getLocalBounds()));
         EXPECT_FALSE (anyInk (image, { header.getWidth(), 0, 200, header.getHeight() })) << scale;
     }
+}
+
+int brightestRed (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int level = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            level = juce::jmax (level, (int) image.getPixelAt (x, y).getRed());
+
+    return level;
+}
+
+TEST (SectionHeader, DesktopMouseHoverAndClicks)
+{
+    vl::SectionHeader header ("BANDS");
+    header.scale = 2.0f;
+    tn::test::TestWindow window (header, 200, 24);
+    tn::test::DesktopPointer pointer (window);
+    int toggles = 0;
+    header.onToggle = [&toggles] { ++toggles; };
+
+    const juce::Rectangle<int> titleArea (0, 0, 100, 24);
+    const juce::Point<int> triangleMiddle (188, 9);
+
+    // Away from the mouse: the plain title and the dim triangle; under it, white and the accent.
+    auto image = paintUnclipped (header, 200);
+    EXPECT_EQ (brightestRed (image, titleArea), juce::Colour (vl::colours::text).getRed());
+    EXPECT_EQ (image.getPixelAt (triangleMiddle.x, triangleMiddle.y), juce::Colour (vl::colours::textDim));
+
+    image = pointer.hover ({ 100.0f, 12.0f }, [&] { return paintUnclipped (header, 200); });
+    EXPECT_EQ (brightestRed (image, titleArea), 0xff);
+    EXPECT_EQ (image.getPixelAt (triangleMiddle.x, triangleMiddle.y), juce::Colour (vl::getSkin().accent));
+
+    // Pressed inside, released outside: no click. Pressed and released inside: one.
+    pointer.press ({ 100.0f, 12.0f });
+    pointer.dragTo ({ 260.0f, 12.0f });
+    pointer.release ({ 260.0f, 12.0f });
+    EXPECT_EQ (toggles, 0);
+
+    tn::test::DesktopPointer::pause (1000);
+    pointer.click ({ 20.0f, 12.0f });
+    EXPECT_EQ (toggles, 1);
+    EXPECT_TRUE (header.isExpanded());   // the owner decides
+
+    // A header that cannot be clicked neither lights up nor asks.
+    header.clickable = false;
+    tn::test::DesktopPointer::pause (1000);
+    pointer.click ({ 20.0f, 12.0f });
+    EXPECT_EQ (toggles, 1);
+    image = pointer.hover ({ 100.0f, 12.0f }, [&] { return paintUnclipped (header, 200); });
+    EXPECT_EQ (brightestRed (image, titleArea), juce::Colour (vl::colours::text).getRed());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "support/MessagePump.h"
 #include "support/ParameterHost.h"
+#include "support/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
 
@@ -122,12 +123,13 @@ TEST_F (SegmentsFixture, CurrentChoiceIsLitAtOnceAndTooltipsReachEveryButton)
 TEST_F (SegmentsFixture, ClickSendsOneWholeGestureAndLightsTheChoice)
 {
     vl::Segments segments (choice, { "A", "B", "C" });
-    segments.setSize (300, 24);
+    tn::test::TestWindow window (segments, 300, 24);
+    tn::test::DesktopPointer pointer (window);
     host.events.clear();
 
-    segments.getButton (2).triggerClick();
-    tn::test::pumpUntil ([&] { return host.count (Kind::end) > 0; });
-    tn::test::pumpMessages (20);
+    const auto middleOf = [&] (int i) { return pointer.of (segments.getButton (i), { 48.0f, 12.0f }); };
+
+    pointer.click (middleOf (2));
 
     ASSERT_EQ (host.events.size(), 3u);
     EXPECT_EQ (host.events[0].kind, Kind::begin);
@@ -141,8 +143,17 @@ TEST_F (SegmentsFixture, ClickSendsOneWholeGestureAndLightsTheChoice)
 
     // The lit button again: nothing goes to the host, the state stays.
     host.events.clear();
-    segments.getButton (2).triggerClick();
-    tn::test::pumpMessages (50);
+    tn::test::DesktopPointer::pause (1000);
+    pointer.click (middleOf (2));
+    tn::test::pumpMessages (20);
+
+    EXPECT_TRUE (host.events.empty());
+    EXPECT_EQ (litStates (segments), (std::vector<bool> { false, false, true }));
+
+    // A press that leaves the button before its release is no click.
+    pointer.press (middleOf (0));
+    pointer.dragTo (middleOf (1));
+    pointer.release (middleOf (1));
 
     EXPECT_TRUE (host.events.empty());
     EXPECT_EQ (litStates (segments), (std::vector<bool> { false, false, true }));
