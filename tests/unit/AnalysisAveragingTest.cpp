@@ -166,7 +166,9 @@ TEST (AnalysisAveraging, MatchGainIsTheLoudnessDifferenceWithinLimits)
         // With match off the mix curves are shown at the reference's loudness, so equal tones
         // leave no difference where the offset is within its limits.
         if (c.reference > 0.001f && c.mix > 0.001f && std::abs (c.expectedDb) < 24.0f)
+        {
             EXPECT_NEAR (s.differenceDb[tonePoint], 0.0f, 0.05f) << where;
+        }
     }
 }
 

@@ -115,7 +115,9 @@ TEST (AnalysisThread, WindowReadsWhileTheThreadMeasures)
 
         // Now and then let the thread catch up, so that its steps fall among these reads.
         if (block % 100 == 99)
+        {
             EXPECT_TRUE (tn::test::pumpUntil ([&] { return engine.getNumPending() == 0; }, 5000));
+        }
     }
 
     EXPECT_TRUE (tn::test::pumpUntil ([&] { return engine.getNumPending() == 0 && engine.getSerial() > lastSerial; }, 5000));

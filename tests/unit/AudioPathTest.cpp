@@ -420,7 +420,9 @@ TEST (AudioPath, PlayHeadTimeInSamplesHoldsTheCounter)
         h.processor.setPlayHead (&head);
 
         if (c.timeInSamples && *c.timeInSamples >= 0)
+        {
             EXPECT_EQ (h.processor.getTimelinePosition (512), *c.timeInSamples);
+        }
 
         h.run (constantSignal ({ 0.1f, 0.1f }, 1024), 512);
 

@@ -77,7 +77,9 @@ TEST (PhoneFeed, ThePhoneHearsExactlyWhatTheHostGets)
         const auto output = h.run (input, blockSize);
 
         if (c.parameter != nullptr)
+        {
             EXPECT_NE (output.getSample (0, numFrames - 1), input.getSample (0, numFrames - 1)) << "the setting changes the audio";
+        }
 
         const auto frames = decodeFrames (phone.readBytes ((size_t) numFrames * 6));
         ASSERT_EQ (frames.size(), (size_t) numFrames);

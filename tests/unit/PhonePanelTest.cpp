@@ -292,7 +292,7 @@ TEST (PhonePanel, TheCodeDecodesToTheAddressAtTheSmallestAndLargestScale)
         const auto codeStart = layout.plateMargin, codeEnd = layout.plateMargin + layout.codeSide + 1;
         const auto middle = plate.getWidth() / 2;
 
-        for (const auto [x, y] : { std::pair { codeStart - 2, middle }, std::pair { codeEnd, middle },
+        for (const auto& [x, y] : { std::pair { codeStart - 2, middle }, std::pair { codeEnd, middle },
                                    std::pair { middle, codeStart - 2 }, std::pair { middle, codeEnd } })
             EXPECT_EQ (image.getPixelAt (plate.getX() + x, plate.getY() + y).getARGB(), 0xffffffffu) << x << "," << y;
 

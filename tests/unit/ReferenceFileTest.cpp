@@ -88,10 +88,10 @@ std::vector<FormatCase> allFormatCases()
 }
 
 INSTANTIATE_TEST_SUITE_P (AllFormats, ReferenceFormats, ::testing::ValuesIn (allFormatCases()),
-                          [] (const auto& info)
+                          [] (const auto& testInfo)
                           {
-                              return juce::String (info.param.extension).toStdString() + "_"
-                                     + std::to_string (info.param.channels) + "ch_" + std::to_string ((int) info.param.rate);
+                              return juce::String (testInfo.param.extension).toStdString() + "_"
+                                     + std::to_string (testInfo.param.channels) + "ch_" + std::to_string ((int) testInfo.param.rate);
                           });
 
 /** The framework's formats and the claiming one. */

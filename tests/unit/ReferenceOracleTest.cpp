@@ -70,9 +70,9 @@ TEST_P (ReferenceOracle, WholeFileMatchesFfmpegEbur128)
 INSTANTIATE_TEST_SUITE_P (Files, ReferenceOracle,
                           ::testing::Values (OracleCase { "wav", 48000.0 }, OracleCase { "flac", 44100.0 },
                                              OracleCase { "wav", 96000.0 }),
-                          [] (const auto& info)
+                          [] (const auto& testInfo)
                           {
-                              return juce::String (info.param.extension).toStdString() + "_" + std::to_string ((int) info.param.rate);
+                              return juce::String (testInfo.param.extension).toStdString() + "_" + std::to_string ((int) testInfo.param.rate);
                           });
 
 } // namespace
