@@ -225,12 +225,14 @@ def case_errors(run):
             fail(f"the message for {args} does not name {mentioned}: {result.stderr!r}")
 
 
-def main():
+def run_case(cases):
+    """Runs the case named on the command line (after the tool) from a script's globals, with a
+    runner for the tool in a fresh temporary folder."""
     tool, case = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory() as folder:
-        globals()["case_" + case](Run(tool, folder))
+        cases["case_" + case](Run(tool, folder))
     print("ok: " + case)
 
 
 if __name__ == "__main__":
-    main()
+    run_case(globals())

@@ -11,10 +11,8 @@ import json
 import math
 import os
 import subprocess
-import sys
-import tempfile
 
-from offline_e2e import Run, amplitude_db, equal, fail, near, near_octave
+from offline_e2e import amplitude_db, equal, fail, near, near_octave, run_case
 
 CURVE_DATA_MEMBERS = ["valid", "name", "sampleRate", "lengthSeconds", "integrated", "curve12",
                       "curve6", "curve24", "stereo", "range", "truePeakDb", "sectionStart",
@@ -134,12 +132,5 @@ def case_errors(run):
         fail(f"the message for a bare --reference does not name it: {result.stderr!r}")
 
 
-def main():
-    tool, case = sys.argv[1], sys.argv[2]
-    with tempfile.TemporaryDirectory() as folder:
-        globals()["case_" + case](Run(tool, folder))
-    print("ok: " + case)
-
-
 if __name__ == "__main__":
-    main()
+    run_case(globals())
