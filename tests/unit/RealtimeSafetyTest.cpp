@@ -8,6 +8,7 @@
 #include "engine/TonmirraProcessor.h"
 #include "support/AudioThreadWatch.h"
 #include "support/MessagePump.h"
+#include "support/PhoneTestClient.h"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +239,18 @@ std::vector<SteadyMode> steadyModes()
                            following (p);
                        },
                        [] (tn::TonmirraProcessor&) { playHead.advance(); } });
+
+    // Streaming to a phone that is listening: the block goes into the sender's queue.
+    static tn::test::RawClient phone;
+    modes.push_back ({ "StreamingToAPhone", stereo,
+                       [] (tn::TonmirraProcessor& p)
+                       {
+                           auto& stream = p.phoneStream;
+                           ASSERT_TRUE (tn::test::startOnLoopback (stream)) << stream.getError();
+                           ASSERT_TRUE (phone.openStream (tn::test::StreamAddress (stream.getURL())));
+                           ASSERT_TRUE (tn::test::pumpUntil ([&] { return stream.getClientCount() == 1; }, 5000));
+                       },
+                       {} });
 
     const char* soloNames[] { "", "Low", "LowMid", "Mid", "MidHigh", "High", "LowHigh", "Off2" };
 
