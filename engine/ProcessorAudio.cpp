@@ -5,12 +5,29 @@
 namespace tn
 {
 
-int64_t TonmirraProcessor::getTimelinePosition (int numSamples)
+TonmirraProcessor::HostPosition TonmirraProcessor::queryHostPosition()
 {
     if (auto* head = getPlayHead())
-        if (const auto position = head->getPosition())
-            if (const auto time = position->getTimeInSamples(); time.hasValue() && *time >= 0)
-                return *time;
+        return head->getPosition();
+
+    return {};
+}
+
+bool TonmirraProcessor::isHostPlaying (const HostPosition& host)
+{
+    return host ? host->getIsPlaying() : true;
+}
+
+int64_t TonmirraProcessor::getTimelinePosition (int numSamples)
+{
+    return getTimelinePosition (queryHostPosition(), numSamples);
+}
+
+int64_t TonmirraProcessor::getTimelinePosition (const HostPosition& host, int numSamples)
+{
+    if (host)
+        if (const auto time = host->getTimeInSamples(); time.hasValue() && *time >= 0)
+            return *time;
 
     const auto position = sampleCounter;
     sampleCounter += numSamples;
@@ -36,11 +53,14 @@ void TonmirraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     float* left = mainBus.getWritePointer (0);
     float* right = mainBus.getNumChannels() > 1 ? mainBus.getWritePointer (1) : nullptr;
 
+    // The play head is asked once; everything in the block works from that one answer.
+    const auto host = queryHostPosition();
+
     // A Send instance hands its input to its send slot and leaves its audio as it came.
     if (sending.load())
     {
         refAvailable = false;
-        writeSendBlock (left, right != nullptr ? right : left, n);
+        writeSendBlock (left, right != nullptr ? right : left, n, host);
         return;
     }
 
@@ -56,7 +76,7 @@ void TonmirraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     }
 
     const auto delay = linkLatency.load();
-    const auto position = getTimelinePosition (n);
+    const auto position = getTimelinePosition (host, n);
 
     if (delay != lastLinkLatency)
     {
@@ -84,12 +104,13 @@ void TonmirraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         linkDelayWrite = (int) ((linkDelayWrite + (int64_t) n) % delay);
 
         // The sender's audio from the same distance behind replaces a side-chain.
-        readLinkReference (position, delay, n);
+        readLinkReference (position, isHostPlaying (host), delay, n);
         refL = scratch.getReadPointer (4);
         refR = scratch.getReadPointer (5);
     }
 
-    refAvailable = refL != nullptr || hasReferenceFile.load();
+    const auto hasFile = hasReferenceFile.load();
+    refAvailable = refL != nullptr || hasFile;
 
     scratch.copyFrom (0, 0, left, n);
     scratch.copyFrom (1, 0, right != nullptr ? right : left, n);
@@ -98,21 +119,22 @@ void TonmirraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     // An installed reference file replaces any side-chain or link reference, also in the blocks
     // where it plays nothing.
-    if (hasReferenceFile.load())
+    if (hasFile)
     {
         auto* fileL = scratch.getWritePointer (2);
         auto* fileR = scratch.getWritePointer (3);
-        const auto played = renderReference (fileL, fileR, n);
+        const auto played = renderReference (fileL, fileR, n, host);
         refL = played ? fileL : nullptr;
         refR = played ? fileR : nullptr;
     }
 
     const auto solo = getSoloBand();
+    const auto listenMode = getListenMode();
     engine.soloModeIn = solo.mode;
     engine.soloLowHzIn = solo.lowHz;
     engine.soloHighHzIn = solo.highHz;
     engine.focusRegionIn = focusRegion.load();
-    engine.listenModeIn = getListenMode();
+    engine.listenModeIn = listenMode;
     engine.pushAudio (scratch.getReadPointer (0), scratch.getReadPointer (1), refL, refR,
                       left, right != nullptr ? right : left, n);
 
@@ -123,11 +145,10 @@ void TonmirraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     if (listening || listenRefGain.isSmoothing() || listenRefGain.getCurrentValue() != 0.0f)
         applyListenCrossfade (left, right, refL, refR, scratch.getWritePointer (2), scratch.getWritePointer (3), n);
 
-    const auto band = getSoloBand();
-    bandSoloFilter.process (left, right, n, (band.mode & lowBand) != 0, (band.mode & midBand) != 0,
-                            (band.mode & highBand) != 0, band.lowHz, band.highHz);
+    bandSoloFilter.process (left, right, n, (solo.mode & lowBand) != 0, (solo.mode & midBand) != 0,
+                            (solo.mode & highBand) != 0, solo.lowHz, solo.highHz);
 
-    applyMonoSide (left, right, n);
+    applyMonoSide (listenMode, left, right, n);
 
     phoneStream.push (left, right, n);
 }
@@ -136,7 +157,7 @@ void TonmirraProcessor::applyMatchGain (float* left, float* right, int n)
 {
     const auto matchOnNow = matchParam.load() > 0.5f;
     const auto gainDb = engine.matchGainDb.load();
-    const auto target = ! matchOnNow ? 1.0f : (gainDb > -100.0f ? std::pow (10.0f, gainDb * 0.05f) : 0.0f);
+    const auto target = matchOnNow ? juce::Decibels::decibelsToGain (gainDb) : 1.0f;
     matchGain.setTargetValue (target);
 
     if (! matchOnNow && ! matchGain.isSmoothing() && matchGain.getCurrentValue() == 1.0f)
@@ -203,9 +224,8 @@ void TonmirraProcessor::applyListenCrossfade (float* outL, float* outR, const fl
     }
 }
 
-void TonmirraProcessor::applyMonoSide (float* left, float* right, int n)
+void TonmirraProcessor::applyMonoSide (int mode, float* left, float* right, int n)
 {
-    const auto mode = getListenMode();
     monoGain.setTargetValue (mode == listenMono ? 1.0f : 0.0f);
     sideGain.setTargetValue (mode == listenSide ? 1.0f : 0.0f);
 

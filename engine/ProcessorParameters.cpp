@@ -1,6 +1,7 @@
 #include "TonmirraProcessor.h"
 
 #include <cmath>
+#include <utility>
 
 namespace tn
 {
@@ -38,13 +39,15 @@ void TonmirraProcessor::setParameterWithGesture (const char* id, float normalise
 
 void TonmirraProcessor::setListenMode (int mode)
 {
-    for (auto* id : { ParamIds::mono, ParamIds::side })
-    {
-        const auto isMono = juce::String (id) == ParamIds::mono;
-        const auto wanted = ((mode == listenMono && isMono) || (mode == listenSide && ! isMono)) ? 1.0f : 0.0f;
+    const std::pair<const char*, bool> wanted[] = { { ParamIds::mono, mode == listenMono },
+                                                     { ParamIds::side, mode == listenSide } };
 
-        if (parameters.getParameter (id)->getValue() != wanted)
-            setParameterWithGesture (id, wanted);
+    for (const auto& [id, on] : wanted)
+    {
+        const auto value = on ? 1.0f : 0.0f;
+
+        if (parameters.getParameter (id)->getValue() != value)
+            setParameterWithGesture (id, value);
     }
 }
 

@@ -121,24 +121,16 @@ void TonmirraProcessor::updateLinkLatency()
         setLatencySamples (delay);
 }
 
-bool TonmirraProcessor::isHostPlaying()
+void TonmirraProcessor::writeSendBlock (const float* left, const float* right, int numSamples,
+                                        const HostPosition& host)
 {
-    if (auto* head = getPlayHead())
-        if (const auto position = head->getPosition())
-            return position->getIsPlaying();
-
-    return true;
-}
-
-void TonmirraProcessor::writeSendBlock (const float* left, const float* right, int numSamples)
-{
-    const auto position = getTimelinePosition (numSamples);
-    const auto playing = isHostPlaying();
+    const auto position = getTimelinePosition (host, numSamples);
     auto& registry = SendSlotRegistry::get();
-    sendWriter.write (registry.getSlot (registry.findSlotOwnedBy (this)), left, right, numSamples, position, playing);
+    sendWriter.write (registry.getSlot (registry.findSlotOwnedBy (this)), left, right, numSamples, position,
+                      isHostPlaying (host));
 }
 
-void TonmirraProcessor::readLinkReference (int64_t position, int delay, int numSamples)
+void TonmirraProcessor::readLinkReference (int64_t position, bool playing, int delay, int numSamples)
 {
     // A link delay above 0 was set by updateLinkLatency, which filled the option's cache and
     // created the registry first: neither reads a file nor allocates here.
@@ -146,7 +138,7 @@ void TonmirraProcessor::readLinkReference (int64_t position, int delay, int numS
     const auto index = getMultiRefs() ? refSlot.load() : 0;
     auto* slot = registry.getOwner (index) != nullptr ? registry.getSlot (index) : nullptr;
     linkReader.read (slot, scratch.getWritePointer (4), scratch.getWritePointer (5), numSamples,
-                     position, delay, isHostPlaying());
+                     position, delay, playing);
 }
 
 } // namespace tn

@@ -18,22 +18,22 @@ void TonmirraProcessor::setPlayMode (int mode)
 
 bool TonmirraProcessor::renderReference (float* left, float* right, int n)
 {
-    bool playing = true;
+    return renderReference (left, right, n, queryHostPosition());
+}
+
+bool TonmirraProcessor::renderReference (float* left, float* right, int n, const HostPosition& host)
+{
+    const auto playing = isHostPlaying (host);
     double hostSeconds = 0.0;
     bool hasHostTime = false;
 
-    if (auto* head = getPlayHead())
+    // A host time that is not a finite number is ignored rather than followed.
+    if (host)
     {
-        if (const auto position = head->getPosition())
+        if (const auto seconds = host->getTimeInSeconds(); seconds.hasValue() && std::isfinite (*seconds))
         {
-            playing = position->getIsPlaying();
-
-            // A host time that is not a finite number is ignored rather than followed.
-            if (const auto seconds = position->getTimeInSeconds(); seconds.hasValue() && std::isfinite (*seconds))
-            {
-                hostSeconds = *seconds;
-                hasHostTime = true;
-            }
+            hostSeconds = *seconds;
+            hasHostTime = true;
         }
     }
 

@@ -104,9 +104,11 @@ void TonmirraProcessor::prepareToPlay (double sampleRate, int maximumExpectedSam
     matchGain.reset ((int) std::floor (0.05 * rate));
     matchGain.setCurrentAndTargetValue (1.0f);
 
+    // Listen, mono and side switch with 20 ms ramps.
+    const auto switchRamp = (int) std::floor (0.02 * rate);
     const auto listening = listenParam.load() > 0.5f;
-    listenMixGain.reset ((int) std::floor (0.02 * rate));
-    listenRefGain.reset ((int) std::floor (0.02 * rate));
+    listenMixGain.reset (switchRamp);
+    listenRefGain.reset (switchRamp);
     listenMixGain.setCurrentAndTargetValue (listening ? 0.0f : 1.0f);
     listenRefGain.setCurrentAndTargetValue (listening ? 1.0f : 0.0f);
 
@@ -115,7 +117,7 @@ void TonmirraProcessor::prepareToPlay (double sampleRate, int maximumExpectedSam
     if (scratch.getNumSamples() != scratchSize || scratch.getNumChannels() != 6)
         scratch.setSize (6, scratchSize);
 
-    linkDelayLength = juce::jmax (2048, (int) juce::nextPowerOfTwo (juce::jmax (1, maximumExpectedSamplesPerBlock)));
+    linkDelayLength = juce::jmax (2048, (int) juce::nextPowerOfTwo (scratchSize));
 
     if (linkDelay.getNumSamples() != linkDelayLength || linkDelay.getNumChannels() != 2)
         linkDelay.setSize (2, linkDelayLength);
@@ -127,8 +129,8 @@ void TonmirraProcessor::prepareToPlay (double sampleRate, int maximumExpectedSam
 
     bandSoloFilter.prepare (rate);
 
-    monoGain.reset ((int) std::floor (0.02 * rate));
-    sideGain.reset ((int) std::floor (0.02 * rate));
+    monoGain.reset (switchRamp);
+    sideGain.reset (switchRamp);
     monoGain.setCurrentAndTargetValue (0.0f);
     sideGain.setCurrentAndTargetValue (0.0f);
 

@@ -222,13 +222,19 @@ private:
     void applyStateChildren (const StateChildren& children);
     void applyWaitingState();
 
+    // The audio path asks the play head once per block and hands the answer on.
+    using HostPosition = juce::Optional<juce::AudioPlayHead::PositionInfo>;
+    HostPosition queryHostPosition();
+    static bool isHostPlaying (const HostPosition& host);
+    int64_t getTimelinePosition (const HostPosition& host, int numSamples);
+    bool renderReference (float* left, float* right, int numSamples, const HostPosition& host);
+
     void applyMatchGain (float* left, float* right, int numSamples);
     void applyListenCrossfade (float* outL, float* outR, const float* srcL, const float* srcR,
                                float* silenceL, float* silenceR, int numSamples);
-    void applyMonoSide (float* left, float* right, int numSamples);
-    bool isHostPlaying();
-    void writeSendBlock (const float* left, const float* right, int numSamples);
-    void readLinkReference (int64_t position, int delay, int numSamples);
+    void applyMonoSide (int listenMode, float* left, float* right, int numSamples);
+    void writeSendBlock (const float* left, const float* right, int numSamples, const HostPosition& host);
+    void readLinkReference (int64_t position, bool playing, int delay, int numSamples);
 
     static constexpr const char* listenedIds[] = { "match", "speed", "hold", "mono", "side", "bandSolo" };
 

@@ -134,13 +134,7 @@ void PhoneStream::stop()
     server->stopThread (threadStopTimeoutMs);
     listener->close();
     sender->stopThread (threadStopTimeoutMs);
-
-    {
-        const juce::ScopedLock lock (clientsLock);
-        clients.clear();
-    }
-
-    clientCount = 0;
+    dropClients();
 
     server.reset();
     sender.reset();
@@ -152,19 +146,20 @@ void PhoneStream::push (const float* left, const float* right, int numSamples)
     if (! accepting.load() || clientCount.load() <= 0 || numSamples <= 0 || left == nullptr)
         return;
 
+    const auto* const rightOrLeft = right != nullptr ? right : left;
     int start1, size1, start2, size2;
     fifo.prepareToWrite (numSamples, start1, size1, start2, size2);
 
     if (size1 > 0)
     {
         fifoBuffer.copyFrom (0, start1, left, size1);
-        fifoBuffer.copyFrom (1, start1, right != nullptr ? right : left, size1);
+        fifoBuffer.copyFrom (1, start1, rightOrLeft, size1);
     }
 
     if (size2 > 0)
     {
         fifoBuffer.copyFrom (0, start2, left + size1, size2);
-        fifoBuffer.copyFrom (1, start2, (right != nullptr ? right : left) + size1, size2);
+        fifoBuffer.copyFrom (1, start2, rightOrLeft + size1, size2);
     }
 
     fifo.finishedWrite (size1 + size2);
