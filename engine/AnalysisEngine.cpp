@@ -12,14 +12,9 @@ namespace tn
 
 namespace
 {
-    /** Loudness at or below this counts as not measured yet: no match gain, no curve offset. */
-    constexpr float noLoudnessLufs = -69.0f;
-
     constexpr float maxMatchDb = 24.0f;
 
     enum RingChannel { mixLeft, mixRight, refLeft, refRight, outLeft, outRight, numRingChannels };
-
-    bool loudnessKnown (float lufs) { return lufs > noLoudnessLufs; }
 }
 
 AnalysisEngine::AnalysisEngine()
@@ -173,12 +168,8 @@ void AnalysisEngine::processPending (const std::function<bool()>& shouldStop)
             newFrame = analyseBlock (scope.startIndex2, scope.blockSize2, settings) || newFrame;
     }
 
-    const auto referenceLufs = getReferenceLoudness();
-    const auto mixLufs = mixLoudness.getIntegratedLoudness();
-    auto gain = 0.0f;
-
-    if (loudnessKnown (referenceLufs) && loudnessKnown (mixLufs))
-        gain = std::clamp (referenceLufs - mixLufs + (settings.match ? autoGainDb : 0.0f), -maxMatchDb, maxMatchDb);
+    const auto gain = referenceOffsetDb (getReferenceLoudness(), mixLoudness.getIntegratedLoudness(),
+                                         settings.match ? autoGainDb : 0.0f);
 
     matchGainDbLocal = gain;
     matchGainDb = gain;
@@ -221,6 +212,7 @@ void AnalysisEngine::applySettingChanges (StepSettings& settings)
     }
 
     const auto isFile = referenceIsFile.load();
+    settings.isFile = isFile;
 
     if (isFile != lastReferenceIsFile)
     {
@@ -277,7 +269,7 @@ bool AnalysisEngine::analyseBlock (int start, int numFrames, const StepSettings&
     mixTruePeak.process (in[mixLeft], in[mixRight], numFrames);
     referenceLoudness.process (in[refLeft], in[refRight], numFrames);
 
-    if (! referenceIsFile.load())
+    if (! settings.isFile)
         referenceTruePeak.process (in[refLeft], in[refRight], numFrames);
 
     if (settings.match)
@@ -304,8 +296,8 @@ bool AnalysisEngine::analyseBlock (int start, int numFrames, const StepSettings&
     const auto offset = referenceOffsetDb (getReferenceLoudness(), mixLoudness.getIntegratedLoudness());
     matchGainLinear = std::pow (10.0f, offset * 0.05f);
 
-    if (! holdOn.load())
-        runSpectrumFrame (! settings.match, offset);
+    if (! settings.hold)
+        runSpectrumFrame (! settings.match, settings.isFile, offset);
 
     return true;
 }
@@ -413,15 +405,15 @@ void AnalysisEngine::processSignals (const float* const* in, int numFrames, cons
                          scopeDecimation, referenceScopeCounter);
 }
 
-float AnalysisEngine::referenceOffsetDb (float referenceLufs, float mixLufs) const
+float AnalysisEngine::referenceOffsetDb (float referenceLufs, float mixLufs, float extraDb) const
 {
-    if (! loudnessKnown (referenceLufs) || ! loudnessKnown (mixLufs))
+    if (! LoudnessMeter::isMeasured (referenceLufs) || ! LoudnessMeter::isMeasured (mixLufs))
         return 0.0f;
 
-    return std::clamp (referenceLufs - mixLufs, -maxMatchDb, maxMatchDb);
+    return std::clamp (referenceLufs - mixLufs + extraDb, -maxMatchDb, maxMatchDb);
 }
 
-void AnalysisEngine::runSpectrumFrame (bool useMix, float offsetDb)
+void AnalysisEngine::runSpectrumFrame (bool useMix, bool referenceFromFile, float offsetDb)
 {
     const auto& sourceA = useMix ? mixRing : outputRing;
     const auto oldest = (size_t) ringWrite;
@@ -464,7 +456,7 @@ void AnalysisEngine::runSpectrumFrame (bool useMix, float offsetDb)
         averageCurve (mixAverage24.data(), mixInstant24.data(), mixFrames, coefficient);
     }
 
-    if (! referenceIsFile.load() && meanSquareB > silence)
+    if (! referenceFromFile && meanSquareB > silence)
     {
         grid.mapSpectrum (powerB.data(), refInstant12.data(), refInstant6.data(), refInstant24.data(), 1.0f);
         ++referenceFrames;

@@ -121,6 +121,7 @@ private:
     {
         bool match = false;
         bool hold = false;
+        bool isFile = false;
         int solo = 0;
         int listen = 0;
         float soloLowHz = 150.0f;
@@ -132,8 +133,9 @@ private:
     bool analyseBlock (int start, int numFrames, const StepSettings& settings);
     void processSignals (const float* const* in, int numFrames, const StepSettings& settings);
     void updateAutoGain();
-    float referenceOffsetDb (float referenceLufs, float mixLufs) const;
-    void runSpectrumFrame (bool useMix, float offsetDb);
+    /** referenceLufs - mixLufs + extraDb limited to +-24 dB; 0 while either is not measured. */
+    float referenceOffsetDb (float referenceLufs, float mixLufs, float extraDb = 0.0f) const;
+    void runSpectrumFrame (bool useMix, bool referenceFromFile, float offsetDb);
     void publishSnapshot();
     void buildStereoReadings (AnalysisSnapshot& s, const CurveData& c, bool isFile, bool refValid) const;
     void buildLoudnessReadings (AnalysisSnapshot& s, const CurveData& c, bool isFile, bool refValid) const;

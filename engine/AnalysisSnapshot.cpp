@@ -19,8 +19,6 @@ namespace
     /** Short-term values below this are not measured yet (they need 3 s after a restart). */
     constexpr float shortTermMissing = -200.0f;
 
-    bool loudnessValid (float lufs) { return lufs > -69.0f; }
-
     StereoReading currentReading (const StereoMeter& m)
     {
         // After 10 silent windows (0.5 s) the current means are stale.
@@ -68,7 +66,7 @@ LoudnessReading makeLoudnessReading (const LoudnessMeter& loudness, const TruePe
     r.momentary = loudness.momentaryLufs;
     r.range = loudness.getLoudnessRange();
     r.truePeakDb = peakToDb (truePeak.truePeak);
-    r.valid = loudnessValid (r.integrated);
+    r.valid = LoudnessMeter::isMeasured (r.integrated);
     return r;
 }
 
@@ -178,12 +176,12 @@ void AnalysisEngine::buildStereoReadings (AnalysisSnapshot& s, const CurveData& 
 
 void AnalysisEngine::buildLoudnessReadings (AnalysisSnapshot& s, const CurveData& c, bool isFile, bool refValid) const
 {
-    s.mixReading = makeLoudnessReading (mixLoudness, mixTruePeak);
+    const auto shaped = appliedSolo != 0 || appliedListen != 0;
+    s.mixReading = shaped ? makeLoudnessReading (processedMixLoudness, processedMixTruePeak)
+                          : makeLoudnessReading (mixLoudness, mixTruePeak);
 
-    if (appliedSolo != 0 || appliedListen != 0)
+    if (shaped)
     {
-        s.mixReading = makeLoudnessReading (processedMixLoudness, processedMixTruePeak);
-
         if (! isFile || refValid)
             s.referenceReading = makeLoudnessReading (processedReferenceLoudness, processedReferenceTruePeak);
 
@@ -198,7 +196,7 @@ void AnalysisEngine::buildLoudnessReadings (AnalysisSnapshot& s, const CurveData
     }
     else if (refValid)
     {
-        s.referenceReading.valid = loudnessValid (c.integrated);
+        s.referenceReading.valid = LoudnessMeter::isMeasured (c.integrated);
         s.referenceReading.integrated = c.integrated;
         s.referenceReading.range = c.range;
         s.referenceReading.truePeakDb = c.truePeakDb;

@@ -12,7 +12,7 @@ namespace tn
 
 juce::ValueTree TonmirraProcessor::createDefaultLayout()
 {
-    juce::ValueTree layout ("UI");
+    juce::ValueTree layout (layoutType);
 
     // In this order, each with the type the window writes; "refStrip" is left out on purpose:
     // it is set when a reference file is installed and reads as true while missing.
@@ -49,7 +49,7 @@ juce::ValueTree TonmirraProcessor::createDefaultLayout()
 
 juce::ValueTree layoutFromSaved (const juce::ValueTree& saved)
 {
-    juce::ValueTree layout ("UI");
+    juce::ValueTree layout (layoutType);
 
     for (int i = 0; i < saved.getNumProperties(); ++i)
     {

@@ -45,6 +45,10 @@ public:
     /** The momentary values completed by the last process call, in order. */
     std::vector<float> momentaryValues;
 
+    /** True when an integrated loudness counts as measured: above -69 LUFS. Below it there is no
+        match gain, no curve offset and no valid reading. */
+    static bool isMeasured (float lufs) noexcept { return lufs > -69.0f; }
+
 private:
     struct Biquad
     {

@@ -17,7 +17,6 @@ namespace
 {
     const juce::Identifier presetType { "TonmirraPreset" };
     const juce::Identifier paramsType { "Params" };
-    const juce::Identifier uiType { "UI" };
     constexpr const char* presetExtension = ".tnpreset";
 
     /** A preset is a couple of kilobytes; anything far larger is not one and is not read. */
@@ -140,7 +139,7 @@ void TonmirraProcessor::applyPreset (const juce::ValueTree& preset)
         parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (value)));
     }
 
-    const auto savedLayout = preset.getChildWithName (uiType);
+    const auto savedLayout = preset.getChildWithName (layoutType);
 
     if (savedLayout.isValid())
     {

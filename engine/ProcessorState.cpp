@@ -17,8 +17,6 @@ namespace tn
 
 namespace
 {
-    const juce::Identifier paramType { "PARAM" };
-    const juce::Identifier uiType { "UI" };
     const juce::Identifier refFileType { "RefFile" };
     const juce::Identifier linkType { "Link" };
     const juce::Identifier legacyReferenceType { "Reference" };
@@ -150,7 +148,7 @@ namespace
     {
         StateChildren children;
 
-        if (const auto ui = takeChildren (state, uiType); ui.isValid())
+        if (const auto ui = takeChildren (state, layoutType); ui.isValid())
             children.ui = layoutFromSaved (ui);
 
         takeChildren (state, legacyReferenceType);
@@ -187,7 +185,7 @@ void TonmirraProcessor::getStateInformation (juce::MemoryBlock& destData)
     auto state = parameters.copyState();
     state.setProperty ("smoothingVersion", 2, nullptr);
 
-    for (const auto* type : { &uiType, &legacyReferenceType, &refFileType, &linkType })
+    for (const auto* type : { &layoutType, &legacyReferenceType, &refFileType, &linkType })
         takeChildren (state, *type);
 
     for (const auto& child : { children.ui, children.refFile, children.link })

@@ -21,11 +21,6 @@ namespace
     constexpr int frameHop = SpectrumAnalyser::frameSize / 2;
     constexpr double silentFrameMeanSquare = 1.0e-6;
 
-    bool isCancelled (const std::atomic<bool>* cancel)
-    {
-        return cancel != nullptr && cancel->load();
-    }
-
     /** Feeds the span to a meter in pieces, checking for cancellation before each; false when
         cancelled. */
     template <typename Feed>
@@ -157,7 +152,7 @@ CurveData analyseReferenceAudio (const juce::AudioBuffer<float>& audio, double s
         c.curve24[(size_t) i] = (float) (accumulator.sum24[(size_t) i] / accumulator.frames);
     }
 
-    c.valid = c.integrated > -69.0f;
+    c.valid = LoudnessMeter::isMeasured (c.integrated);
     return c;
 }
 

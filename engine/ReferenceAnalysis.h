@@ -9,6 +9,12 @@
 namespace tn
 {
 
+/** True when cancel is given and raised. */
+inline bool isCancelled (const std::atomic<bool>* cancel)
+{
+    return cancel != nullptr && cancel->load();
+}
+
 /** Analyses a span of decoded reference audio: loudness, loudness range, true peak, the stereo
     reading and the mean spectra on the grid. start and end are seconds; start not below end
     means the whole file. Stops early (returning an invalid analysis) when cancel is raised.

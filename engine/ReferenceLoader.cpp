@@ -16,11 +16,6 @@ namespace
         return "Couldn't read " + fileName + ". Try WAV, AIFF, FLAC or MP3.";
     }
 
-    bool isCancelled (const std::atomic<bool>* cancel)
-    {
-        return cancel != nullptr && cancel->load();
-    }
-
     /** A RIFF file whose chunks (other than the audio data) claim more bytes than the file holds
         would make the WAV reader allocate that much for metadata; such a file is refused. */
     bool riffChunksFitInFile (const juce::File& file)

@@ -35,8 +35,6 @@ void SpectrumGrid::prepare (double sampleRate)
     if (! (std::isfinite (sampleRate) && sampleRate > 0.0))
         sampleRate = 48000.0;
 
-    halfSize = fftHalfSize;
-
     for (int i = 0; i < numPoints; ++i)
         frequencies[(size_t) i] = (float) (20.0 * std::pow (1000.0, i / (double) (numPoints - 1)));
 
@@ -46,9 +44,9 @@ void SpectrumGrid::prepare (double sampleRate)
     {
         for (int i = 0; i < numPoints; ++i)
         {
-            const auto centre = std::min ((double) frequencies[(size_t) i], (halfSize - 2) * binWidth);
+            const auto centre = std::min ((double) frequencies[(size_t) i], (fftHalfSize - 2) * binWidth);
             const auto first = std::max (1, (int) std::ceil (centre / ratio / binWidth));
-            const auto last = std::min (halfSize - 1, (int) std::floor (centre * ratio / binWidth));
+            const auto last = std::min (fftHalfSize - 1, (int) std::floor (centre * ratio / binWidth));
             auto& bin = map[(size_t) i];
 
             if (last < first)
@@ -59,7 +57,7 @@ void SpectrumGrid::prepare (double sampleRate)
                 if (lower <= 0)
                     lower = 1;
 
-                lower = std::min (lower, halfSize - 2);
+                lower = std::min (lower, fftHalfSize - 2);
                 bin = { 0, -1, lower, (float) std::clamp (position - lower, 0.0, 1.0) };
             }
             else

@@ -43,7 +43,6 @@ public:
 private:
     std::array<float, numPoints> frequencies {};
     Map map12 {}, map6 {}, map24 {};
-    int halfSize = fftHalfSize;
 };
 
 /** Moves a running average of grid band powers toward a new frame: count 1 or less copies the

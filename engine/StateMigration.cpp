@@ -9,7 +9,6 @@ namespace tn
 
 namespace
 {
-    const juce::Identifier paramType { "PARAM" };
     const juce::Identifier idKey { "id" };
     const juce::Identifier valueKey { "value" };
 

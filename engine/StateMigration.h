@@ -8,6 +8,9 @@ namespace tn
 /** Turning the parameters of older plug-in states and preset files into the present ones: the
     smoothing scale that gained a step, the combined mono/side switch and the three band-solo flags. */
 
+/** The type of a plug-in state's parameter children. */
+inline const juce::Identifier paramType { "PARAM" };
+
 /** True when the state has a "PARAM" child with that id whose "value" is above 0.5. */
 bool getStateParamValue (const juce::ValueTree& state, const juce::String& id);
 

@@ -16,19 +16,11 @@ import sys
 import tempfile
 import time
 
+from offline_e2e import equal, fail
+
 URL_PATTERN = re.compile(r"^http://127\.0\.0\.1:(81(2[3-9]|3[0-9]|4[0-2]))/[a-hjkmnp-z2-9]{8}/$")
 WAIT_S = 60  # bounds every wait, so a broken run fails instead of hanging
 FRAME_BYTES = 6
-
-
-def fail(message):
-    print("FAILED: " + message)
-    sys.exit(1)
-
-
-def equal(name, value, expected):
-    if value != expected:
-        fail(f"{name} is {value!r}, expected {expected!r}")
 
 
 def read_exactly(pipe, count):
