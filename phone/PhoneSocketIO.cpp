@@ -11,6 +11,11 @@
 namespace tn
 {
 
+namespace
+{
+    constexpr juce::uint32 timeLimitMs = 2000;
+}
+
 int writeSome (juce::StreamingSocket& socket, const void* data, int numBytes)
 {
     if (numBytes <= 0)
@@ -55,20 +60,13 @@ bool sendAll (juce::StreamingSocket& socket, const void* data, int numBytes, con
         if (ready < 0)
             return false;
 
-        if (ready == 0)
-        {
-            if (juce::Time::getMillisecondCounter() - start > 2000)
-                return false;
-
-            continue;
-        }
-
-        const auto result = writeSome (socket, bytes + written, numBytes - written);
+        const auto result = ready == 0 ? 0 : writeSome (socket, bytes + written, numBytes - written);
 
         if (result < 0)
             return false;
 
-        if (result == 0 && juce::Time::getMillisecondCounter() - start > 2000)
+        // Past the time limit, a moment without progress ends the send; progress never does.
+        if (result == 0 && juce::Time::getMillisecondCounter() - start > timeLimitMs)
             return false;
 
         written += result;

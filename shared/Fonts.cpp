@@ -38,7 +38,7 @@ FontHolder::FontHolder()
 {
 }
 
-std::shared_ptr<FontHolder> FontHolder::getInstance()
+std::shared_ptr<FontHolder> getFontHolder()
 {
     auto& cache = fontCache();
     const juce::SpinLock::ScopedLockType lock (cache.lock);
@@ -50,11 +50,6 @@ std::shared_ptr<FontHolder> FontHolder::getInstance()
     auto holder = std::make_shared<FontHolder>();
     cache.holder = holder;
     return holder;
-}
-
-std::shared_ptr<FontHolder> getFontHolder()
-{
-    return FontHolder::getInstance();
 }
 
 juce::Font makeFont (float height, bool bold)

@@ -13,16 +13,14 @@ struct FontHolder
 {
     FontHolder();
 
-    /** The holder in use, or a new one when nobody holds one; safe from any thread. */
-    static std::shared_ptr<FontHolder> getInstance();
-
     juce::Typeface::Ptr regular;
     juce::Typeface::Ptr bold;            // the semibold weight, used wherever bold is asked for
     juce::Typeface::Ptr regularNumbers;  // the same two weights with tabular figures
     juce::Typeface::Ptr boldNumbers;
 };
 
-/** The holder in use (see FontHolder::getInstance); what an editor keeps for its lifetime. */
+/** The holder in use, or a new one when nobody holds one; safe from any thread. What an editor
+    keeps for its lifetime. */
 std::shared_ptr<FontHolder> getFontHolder();
 
 /** A font of the embedded regular (or, with bold, semibold) typeface, height in pixels. */

@@ -177,12 +177,11 @@ namespace
             if (negative != other.negative)
                 return negative ? -1 : 1;
 
-            int magnitude = 0;
-
-            if (digits.size() != other.digits.size())
-                magnitude = digits.size() < other.digits.size() ? -1 : 1;
-            else
-                magnitude = digits.compare (other.digits) < 0 ? -1 : (digits == other.digits ? 0 : 1);
+            // Without leading zeros, a longer run of digits is the larger number.
+            const auto order = digits.size() != other.digits.size()
+                                 ? (digits.size() < other.digits.size() ? -1 : 1)
+                                 : digits.compare (other.digits);
+            const auto magnitude = (order > 0) - (order < 0);
 
             return negative ? -magnitude : magnitude;
         }
@@ -190,19 +189,8 @@ namespace
 
     juce::StringArray splitVersion (const juce::String& version)
     {
-        juce::StringArray parts;
-        const auto text = version.trim();
-
-        if (text.isEmpty())
-            return parts;
-
-        int start = 0;
-
-        for (int dot; (dot = text.indexOfChar (start, '.')) >= 0; start = dot + 1)
-            parts.add (text.substring (start, dot));
-
-        parts.add (text.substring (start));
-        return parts;
+        // Empty parts are kept ("1..2" has three); an empty text has none.
+        return juce::StringArray::fromTokens (version.trim(), ".", "");
     }
 }
 

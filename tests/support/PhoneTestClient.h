@@ -8,6 +8,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -64,24 +65,7 @@ public:
     /** Reads until the peer closes or the time is up. */
     std::string readUntilClosed (int timeoutMs = 5000)
     {
-        std::string result;
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (juce::Time::getMillisecondCounter() < end)
-        {
-            if (socket.waitUntilReady (true, 50) != 1)
-                continue;
-
-            char buffer[65536];
-            const auto got = socket.read (buffer, (int) sizeof (buffer), false);
-
-            if (got <= 0)
-                break;
-
-            result.append (buffer, (size_t) got);
-        }
-
-        return result;
+        return readBytes (std::string::npos, timeoutMs);
     }
 
     /** Reads exactly numBytes, or fewer when the peer closes or the time is up. */
@@ -95,13 +79,13 @@ public:
             if (socket.waitUntilReady (true, 50) != 1)
                 continue;
 
-            std::vector<char> buffer (numBytes - result.size());
-            const auto got = socket.read (buffer.data(), (int) buffer.size(), false);
+            char buffer[65536];
+            const auto got = socket.read (buffer, (int) std::min (sizeof (buffer), numBytes - result.size()), false);
 
             if (got <= 0)
                 break;
 
-            result.append (buffer.data(), (size_t) got);
+            result.append (buffer, (size_t) got);
         }
 
         return result;

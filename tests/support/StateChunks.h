@@ -1,9 +1,10 @@
 #pragma once
 
 // Helpers of the plug-in state and preset tests: processors under a chosen wrapper, chunks made
-// from XML text the way the framework packs them, and plain parameter values.
+// from XML text the way the framework packs them, and plain parameter values (set them with
+// setPlainParameter).
 
-#include "engine/TonmirraProcessor.h"
+#include "support/ProcessorHarness.h"
 
 #include <memory>
 
@@ -55,12 +56,6 @@ inline juce::MemoryBlock chunkFromXml (const juce::String& xmlText)
 inline float plainValue (TonmirraProcessor& p, const char* id)
 {
     return p.parameters.getRawParameterValue (id)->load();
-}
-
-inline void setPlain (TonmirraProcessor& p, const char* id, float plain)
-{
-    auto* parameter = p.parameters.getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
 }
 
 } // namespace tn::test

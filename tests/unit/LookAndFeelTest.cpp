@@ -136,8 +136,10 @@ TEST (LookAndFeel, ButtonColourDecisions)
             << std::hex << c.body << " role " << c.button.role;
 
         if (c.button.on)
+        {
             EXPECT_EQ (vl::getSegmentFillColour (button, c.down).getARGB(), c.segment)
                 << std::hex << c.segment << " role " << c.button.role;
+        }
     }
 }
 

@@ -112,14 +112,14 @@ TEST (PluginState, FullRoundTripUnderAaxGivesTheSameChunk)
     juce::MemoryBlock saved;
     {
         auto a = makeProcessorFor (aax);
-        setPlain (*a, ParamIds::match, 1.0f);
-        setPlain (*a, ParamIds::speed, 3.0f);
-        setPlain (*a, ParamIds::smoothing, 4.0f);
-        setPlain (*a, ParamIds::bandSolo, 6.0f);
-        setPlain (*a, ParamIds::xoverLow, 400.0f);
-        setPlain (*a, ParamIds::xoverHigh, 8000.0f);
-        setPlain (*a, ParamIds::side, 1.0f);
-        setPlain (*a, ParamIds::hold, 1.0f);
+        setPlainParameter (*a, ParamIds::match, 1.0f);
+        setPlainParameter (*a, ParamIds::speed, 3.0f);
+        setPlainParameter (*a, ParamIds::smoothing, 4.0f);
+        setPlainParameter (*a, ParamIds::bandSolo, 6.0f);
+        setPlainParameter (*a, ParamIds::xoverLow, 400.0f);
+        setPlainParameter (*a, ParamIds::xoverHigh, 8000.0f);
+        setPlainParameter (*a, ParamIds::side, 1.0f);
+        setPlainParameter (*a, ParamIds::hold, 1.0f);
         a->uiState.setProperty ("layout", 4, nullptr);
         a->uiState.setProperty ("width", 1500, nullptr);
         a->uiState.setProperty ("height", 700, nullptr);
@@ -247,8 +247,8 @@ TEST (PluginState, OlderStatesAreMigrated)
     {
         SCOPED_TRACE (c.children);
         auto p = makeProcessorFor (vst3);
-        setPlain (*p, ParamIds::side, 1.0f);
-        setPlain (*p, ParamIds::bandSolo, 5.0f);
+        setPlainParameter (*p, ParamIds::side, 1.0f);
+        setPlainParameter (*p, ParamIds::bandSolo, 5.0f);
         pumpMessages (10);
 
         restoreState (*p, stateWith (c.children, c.rootAttributes));
@@ -271,8 +271,8 @@ TEST (PluginState, LegacyReferenceChildIsIgnoredAndDropped)
 TEST (PluginState, UnreadableChunksChangeNothing)
 {
     auto p = makeProcessorFor (vst3);
-    setPlain (*p, ParamIds::tilt, 0.0f);
-    setPlain (*p, ParamIds::xoverLow, 700.0f);
+    setPlainParameter (*p, ParamIds::tilt, 0.0f);
+    setPlainParameter (*p, ParamIds::xoverLow, 700.0f);
     p->uiState.setProperty ("width", 1400, nullptr);
     int callbacks = 0;
     p->onReferenceChanged = [&callbacks] { ++callbacks; };
@@ -339,9 +339,9 @@ TEST (PluginState, UnreadableChunksChangeNothing)
 TEST (PluginState, ValuesThatAreNotNumbersKeepTheDefault)
 {
     auto p = makeProcessorFor (vst3);
-    setPlain (*p, ParamIds::smoothing, 5.0f);
-    setPlain (*p, ParamIds::xoverLow, 900.0f);
-    setPlain (*p, ParamIds::tilt, 0.0f);
+    setPlainParameter (*p, ParamIds::smoothing, 5.0f);
+    setPlainParameter (*p, ParamIds::xoverLow, 900.0f);
+    setPlainParameter (*p, ParamIds::tilt, 0.0f);
 
     restoreState (*p, stateWith ("<PARAM id=\"smoothing\" value=\"nan\"/><PARAM id=\"xoverLow\" value=\"inf\"/>"
                                  "<PARAM id=\"tilt\" value=\"-1e999\"/><PARAM id=\"speed\" value=\"2\"/>"
@@ -374,7 +374,7 @@ TEST (PluginState, RepeatedChildrenDoNotShadowLaterChanges)
     EXPECT_EQ (1, p->getRefSlot());
     EXPECT_EQ (1, p->getPlayMode());
 
-    setPlain (*p, ParamIds::tilt, 2.0f);
+    setPlainParameter (*p, ParamIds::tilt, 2.0f);
     p->uiState.setProperty ("width", 1234, nullptr);
     p->setRefSlot (2);
     p->setPlayMode (0);

@@ -63,10 +63,10 @@ TEST (Presets, SaveListAndLoad)
     const auto folder = TonmirraProcessor::getPresetsFolder();
     folder.deleteRecursively();
 
-    setPlain (*source, ParamIds::smoothing, 5.0f);
-    setPlain (*source, ParamIds::xoverHigh, 9000.0f);
-    setPlain (*source, ParamIds::mono, 1.0f);
-    setPlain (*source, ParamIds::listen, 1.0f);
+    setPlainParameter (*source, ParamIds::smoothing, 5.0f);
+    setPlainParameter (*source, ParamIds::xoverHigh, 9000.0f);
+    setPlainParameter (*source, ParamIds::mono, 1.0f);
+    setPlainParameter (*source, ParamIds::listen, 1.0f);
     source->uiState.setProperty ("layout", 4, nullptr);
     source->uiState.setProperty ("showStereo", false, nullptr);
     source->uiState.setProperty ("width", 999, nullptr);
@@ -126,8 +126,8 @@ TEST (Presets, OlderFilesAreMigrated)
     {
         SCOPED_TRACE (c.params);
         auto p = makeProcessorFor (juce::AudioProcessor::wrapperType_VST3);
-        setPlain (*p, ParamIds::bandSolo, 2.0f);
-        setPlain (*p, ParamIds::side, 1.0f);
+        setPlainParameter (*p, ParamIds::bandSolo, 2.0f);
+        setPlainParameter (*p, ParamIds::side, 1.0f);
         pumpMessages (10);
 
         ASSERT_TRUE (p->loadPresetFile (writePreset ("old.tnpreset", presetWithParams (c.params, c.version))));
@@ -140,8 +140,8 @@ TEST (Presets, OlderFilesAreMigrated)
 TEST (Presets, OutOfRangeValuesAreLimitedAndNonNumbersIgnored)
 {
     auto p = makeProcessorFor (juce::AudioProcessor::wrapperType_VST3);
-    setPlain (*p, ParamIds::tilt, 1.0f);
-    setPlain (*p, ParamIds::speed, 0.0f);
+    setPlainParameter (*p, ParamIds::tilt, 1.0f);
+    setPlainParameter (*p, ParamIds::speed, 0.0f);
 
     ASSERT_TRUE (p->loadPresetFile (writePreset ("range.tnpreset",
         presetWithParams ("match=\"7\" smoothing=\"-3\" bandSolo=\"42\" xoverLow=\"5\" xoverHigh=\"99999\" "
@@ -194,8 +194,8 @@ TEST (Presets, MyDefaultLiesInTheProductFolderAndEveryNewInstanceAppliesIt)
     EXPECT_EQ (vl::getProductFolder().getChildFile ("Presets"), TonmirraProcessor::getPresetsFolder());
     EXPECT_TRUE (file.getFullPathName().endsWith ("/Valdoren Audio/Ton Mirra/My Default.tnpreset"));
 
-    setPlain (*first, ParamIds::tilt, 0.0f);
-    setPlain (*first, ParamIds::bandSolo, 4.0f);
+    setPlainParameter (*first, ParamIds::tilt, 0.0f);
+    setPlainParameter (*first, ParamIds::bandSolo, 4.0f);
     first->uiState.setProperty ("sidebar", true, nullptr);
     first->uiState.setProperty ("layout", 4, nullptr);
     ASSERT_TRUE (first->savePresetFile (file));
@@ -232,10 +232,10 @@ TEST (Presets, FactoryDefaultResetsThePresetParametersAndTheLayout)
     auto p = makeProcessorFor (juce::AudioProcessor::wrapperType_VST3);
 
     for (const auto* id : presetIds)
-        setPlain (*p, id, 1.0f);
+        setPlainParameter (*p, id, 1.0f);
 
-    setPlain (*p, ParamIds::listen, 1.0f);
-    setPlain (*p, ParamIds::hold, 1.0f);
+    setPlainParameter (*p, ParamIds::listen, 1.0f);
+    setPlainParameter (*p, ParamIds::hold, 1.0f);
     p->uiState.setProperty ("width", 1700, nullptr);
     p->uiState.setProperty ("refStrip", false, nullptr);
 
@@ -255,7 +255,7 @@ TEST (Presets, FactoryDefaultResetsThePresetParametersAndTheLayout)
 TEST (Presets, FilesThatAreNoPresetChangeNothing)
 {
     auto p = makeProcessorFor (juce::AudioProcessor::wrapperType_VST3);
-    setPlain (*p, ParamIds::tilt, 0.0f);
+    setPlainParameter (*p, ParamIds::tilt, 0.0f);
     p->uiState.setProperty ("width", 1400, nullptr);
     const auto before = saveState (*p);
 

@@ -59,7 +59,9 @@ TEST (SpectrumAnalyser, FullScaleSineOnABinReadsOne)
 
         // The periodic Hann window spreads a centred sine over its bin and the two neighbours only.
         if (std::abs (k - 512) > 1)
+        {
             EXPECT_LT (s.a[(size_t) k], 1.0e-9f) << k;
+        }
     }
 
     EXPECT_NEAR (s.a[511], 0.25f, 1.0e-4f);
