@@ -1,5 +1,8 @@
 #include "OfflineOptions.h"
 
+#include <cmath>
+#include <cstdlib>
+
 namespace tn::offline
 {
 
@@ -9,18 +12,88 @@ namespace
     constexpr double highestRate = 768000.0;
     constexpr int largestBlock = 65536;
 
-    bool isNumber (const juce::String& text)
+    /** A finite decimal number and nothing else ("3-", "..3", "1e" and "inf" are not). */
+    bool parseNumber (const juce::String& text, double& value)
     {
         const auto trimmed = text.trim();
-        return trimmed.isNotEmpty() && trimmed.containsOnly ("0123456789.-+eE")
-               && trimmed.containsAnyOf ("0123456789");
+
+        if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.-+eE"))
+            return false;
+
+        const auto utf8 = trimmed.toStdString();
+        char* end = nullptr;
+        value = std::strtod (utf8.c_str(), &end);
+        return end == utf8.c_str() + utf8.size() && std::isfinite (value);
+    }
+
+    /** Numbers separated by the separator, exactly count of them. */
+    bool parseNumbers (const juce::String& text, const char* separator, int count, std::vector<double>& values)
+    {
+        const auto parts = juce::StringArray::fromTokens (text, separator, "");
+        values.assign ((size_t) parts.size(), 0.0);
+
+        if (parts.size() != count)
+            return false;
+
+        for (int i = 0; i < count; ++i)
+            if (! parseNumber (parts[i], values[(size_t) i]))
+                return false;
+
+        return true;
+    }
+
+    juce::String parsePictureOption (const juce::String& arg, const juce::String& value, PictureRequest& picture)
+    {
+        std::vector<double> n;
+
+        if (arg == "--size")
+        {
+            if (! parseNumbers (value, "x", 2, n) || n[0] < 1 || n[1] < 1 || n[0] > 8192 || n[1] > 8192
+                || n[0] != std::floor (n[0]) || n[1] != std::floor (n[1]))
+                return "--size takes WxH in whole pixels from 1 to 8192, not \"" + value + "\"";
+
+            picture.size = { (int) n[0], (int) n[1] };
+        }
+        else if (arg == "--scale")
+        {
+            if (! parseNumbers (value, ",", 1, n) || n[0] < 0.5 || n[0] > 4.0)
+                return "--scale takes a number from 0.5 to 4, not \"" + value + "\"";
+
+            picture.scale = (float) n[0];
+        }
+        else if (arg == "--skin" || arg == "--text-size")
+        {
+            const auto low = arg == "--skin" ? 0 : 1, high = arg == "--skin" ? 5 : 6;
+
+            if (! parseNumbers (value, ",", 1, n) || n[0] != std::floor (n[0]) || n[0] < low || n[0] > high)
+                return arg + " takes a whole number from " + juce::String (low) + " to " + juce::String (high)
+                       + ", not \"" + value + "\"";
+
+            (arg == "--skin" ? picture.skin : picture.textSize) = (int) n[0];
+        }
+        else if (arg == "--hover")
+        {
+            if (! parseNumbers (value, ",", 2, n))
+                return "--hover takes X,Y, not \"" + value + "\"";
+
+            picture.hover = juce::Point<float> ((float) n[0], (float) n[1]);
+        }
+        else
+        {
+            if (! parseNumbers (value, ",", 4, n))
+                return "--zoom takes LO,HI,TOP,BOTTOM (Hz, Hz, dB, dB), not \"" + value + "\"";
+
+            picture.zoom = std::array<float, 4> { (float) n[0], (float) n[1], (float) n[2], (float) n[3] };
+        }
+
+        return {};
     }
 }
 
 juce::String getUsage()
 {
     return "usage: tonmirra-offline --mix FILE [--sidechain FILE] [--reference FILE] [--rate HZ] [--block N] "
-           "[--set ID=VALUE]... (--json | --phone [--panel PNG])\n"
+           "[--set ID=VALUE]... (--json | --phone [--panel PNG] | --render-view NAME OUT.png [picture options])\n"
            "  --mix FILE        the mix, played through the processor from start to end\n"
            "  --sidechain FILE  played on the side-chain bus, looped over the mix's length\n"
            "  --reference FILE  loaded and analysed as the reference file before the run, as a\n"
@@ -34,7 +107,14 @@ juce::String getUsage()
            "  --phone           streams the mix, looped, through the processor in real time to\n"
            "                    phones on loopback: prints the stream's address as the first\n"
            "                    line and runs until standard input closes\n"
-           "  --panel PNG       with --phone: paints the phone panel at scale 1 into PNG\n";
+           "  --panel PNG       with --phone: paints the phone panel at scale 1 into PNG\n"
+           "  --render-view NAME OUT.png\n"
+           "                    drives the view as the window would during the run (one frame\n"
+           "                    every 1/60 s of audio) and paints it into OUT.png; NAME \"all\"\n"
+           "                    paints every view into the folder OUT; one JSON line per picture\n"
+           "  picture options:  --size WxH  --scale S  --skin 0..5  --text-size 1..6\n"
+           "                    --hover X,Y  --zoom LO,HI,TOP,BOTTOM\n"
+           "                    (skin and text size change this run only, never your settings)\n";
 }
 
 juce::String parseOptions (const juce::StringArray& args, OfflineOptions& options)
@@ -49,13 +129,34 @@ juce::String parseOptions (const juce::StringArray& args, OfflineOptions& option
             continue;
         }
 
-        if (! juce::StringArray { "--mix", "--sidechain", "--reference", "--rate", "--block", "--set", "--panel" }.contains (arg))
+        if (arg == "--render-view")
+        {
+            if (i + 2 >= args.size())
+                return "--render-view needs a view name and a file";
+
+            options.picture.view = args[++i];
+            options.picture.out = juce::File::getCurrentWorkingDirectory().getChildFile (args[++i]);
+            continue;
+        }
+
+        static const juce::StringArray pictureOptions { "--size", "--scale", "--skin", "--text-size", "--hover", "--zoom" };
+
+        if (! juce::StringArray { "--mix", "--sidechain", "--reference", "--rate", "--block", "--set", "--panel" }.contains (arg)
+            && ! pictureOptions.contains (arg))
             return "unknown argument \"" + arg + "\"";
 
         if (i + 1 >= args.size())
             return arg + " needs a value";
 
         const auto value = args[++i];
+
+        if (pictureOptions.contains (arg))
+        {
+            if (auto problem = parsePictureOption (arg, value, options.picture); problem.isNotEmpty())
+                return problem;
+
+            continue;
+        }
 
         if (arg == "--mix" || arg == "--sidechain" || arg == "--reference" || arg == "--panel")
         {
@@ -65,9 +166,9 @@ juce::String parseOptions (const juce::StringArray& args, OfflineOptions& option
         }
         else if (arg == "--rate")
         {
-            const auto rate = value.getDoubleValue();
+            double rate = 0.0;
 
-            if (! isNumber (value) || rate < lowestRate || rate > highestRate)
+            if (! parseNumber (value, rate) || rate < lowestRate || rate > highestRate)
                 return "--rate must be a sample rate from 8000 to 768000 Hz, not \"" + value + "\"";
 
             options.rate = rate;
@@ -86,10 +187,12 @@ juce::String parseOptions (const juce::StringArray& args, OfflineOptions& option
             const auto id = value.upToFirstOccurrenceOf ("=", false, false).trim();
             const auto number = value.fromFirstOccurrenceOf ("=", false, false);
 
-            if (id.isEmpty() || ! value.contains ("=") || ! isNumber (number))
+            double plain = 0.0;
+
+            if (id.isEmpty() || ! value.contains ("=") || ! parseNumber (number, plain))
                 return "--set takes ID=VALUE with a number as the value, not \"" + value + "\"";
 
-            options.settings.push_back ({ id, number.getDoubleValue() });
+            options.settings.push_back ({ id, plain });
         }
     }
 
@@ -99,11 +202,16 @@ juce::String parseOptions (const juce::StringArray& args, OfflineOptions& option
     if (options.panel != juce::File() && ! options.phone)
         return "--panel needs --phone";
 
-    if (options.json && options.phone)
-        return "--json and --phone can't be used together";
+    const auto& p = options.picture;
 
-    if (! options.json && ! options.phone)
-        return "--json or --phone is required";
+    if (! p.isSet() && (p.size.x > 0 || p.scale > 0.0f || p.skin >= 0 || p.textSize > 0 || p.hover || p.zoom))
+        return "--size, --scale, --skin, --text-size, --hover and --zoom need --render-view";
+
+    if ((int) options.json + (int) options.phone + (int) options.picture.isSet() > 1)
+        return "--json, --phone and --render-view can't be used together";
+
+    if (! options.json && ! options.phone && ! options.picture.isSet())
+        return "--json, --phone or --render-view is required";
 
     return {};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pictures/PictureRequest.h"
+
 #include <juce_core/juce_core.h>
 
 #include <vector>
@@ -25,6 +27,7 @@ struct OfflineOptions
     bool json = false;
     bool phone = false;        // stream the looped mix to phones until standard input closes
     juce::File panel;          // with phone: where to paint the phone panel; none when the default File
+    PictureRequest picture;    // --render-view: pictures of views instead of the JSON
 };
 
 /** Reads the command-line arguments (without the program name). Returns an error text for the

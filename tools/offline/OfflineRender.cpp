@@ -76,7 +76,8 @@ juce::String openSession (const OfflineOptions& options, OfflineSession& session
     return {};
 }
 
-juce::String renderOffline (const OfflineOptions& options, AnalysisSnapshot& result, ReferenceOutcome& reference)
+juce::String renderOffline (const OfflineOptions& options, AnalysisSnapshot& result, ReferenceOutcome& reference,
+                            const RunHooks& hooks)
 {
     OfflineSession session;
 
@@ -99,6 +100,32 @@ juce::String renderOffline (const OfflineOptions& options, AnalysisSnapshot& res
     juce::MidiBuffer midi;
     auto serialBeforeStep = processor->engine.getSerial();
 
+    if (hooks.begin)
+        hooks.begin (*processor);
+
+    // Display frames fall every 1/60 s of processed audio; each sees the newest snapshot once.
+    constexpr double frameSeconds = 1.0 / 60.0;
+    double nextFrame = frameSeconds;
+    int shownSerial = -1;
+    AnalysisSnapshot frameSnapshot;
+
+    const auto runFrames = [&]
+    {
+        while (hooks.frame && (double) framesDone / rate >= nextFrame)
+        {
+            nextFrame += frameSeconds;
+            const auto isNew = processor->engine.getSerial() != shownSerial;
+
+            if (isNew)
+            {
+                processor->engine.getSnapshot (frameSnapshot);
+                shownSerial = frameSnapshot.serial;
+            }
+
+            hooks.frame (isNew ? &frameSnapshot : nullptr, frameSeconds);
+        }
+    };
+
     for (int start = 0; start < total; start += blockSize)
     {
         const auto n = juce::jmin (blockSize, total - start);
@@ -108,6 +135,7 @@ juce::String renderOffline (const OfflineOptions& options, AnalysisSnapshot& res
         framesDone += n;
         serialBeforeStep = processor->engine.getSerial();
         processor->engine.processPending();
+        runFrames();
     }
 
     // When the last step did not publish, one more step past the heartbeat publishes everything
@@ -120,6 +148,10 @@ juce::String renderOffline (const OfflineOptions& options, AnalysisSnapshot& res
     }
     processor->engine.getSnapshot (result);
     reference = { processor->getReferenceAnalysis(), processor->getReferenceMessage() };
+
+    if (hooks.end)
+        hooks.end (*processor);
+
     return {};
 }
 

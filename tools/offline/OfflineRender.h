@@ -6,6 +6,7 @@
 #include "engine/AnalysisSnapshot.h"
 #include "engine/TonmirraProcessor.h"
 
+#include <functional>
 #include <memory>
 
 namespace tn::offline
@@ -32,6 +33,17 @@ struct ReferenceOutcome
     juce::String message;
 };
 
+/** What a run lets a caller do besides computing the last snapshot: begin once the processor is
+    built and its parameters set, frame once per display frame (every 1/60 s of processed audio)
+    with the newest snapshot when its serial changed since the previous frame (else null) and the
+    frame's length in seconds, end after the last block while the processor still exists. */
+struct RunHooks
+{
+    std::function<void (TonmirraProcessor&)> begin;
+    std::function<void (const AnalysisSnapshot* fresh, double dt)> frame;
+    std::function<void (TonmirraProcessor&)> end;
+};
+
 /** Decodes the files, builds the processor and, when asked, loads the reference file and waits
     until it is installed or has failed. Returns an empty text, or what went wrong. */
 juce::String openSession (const OfflineOptions& options, OfflineSession& session);
@@ -41,6 +53,7 @@ juce::String openSession (const OfflineOptions& options, OfflineSession& session
     follows the audio's time, so a run is deterministic. Fills the snapshot published after the
     last block and the processor's reference analysis and message, and returns an empty text, or
     returns what went wrong. */
-juce::String renderOffline (const OfflineOptions& options, AnalysisSnapshot& result, ReferenceOutcome& reference);
+juce::String renderOffline (const OfflineOptions& options, AnalysisSnapshot& result, ReferenceOutcome& reference,
+                            const RunHooks& hooks = {});
 
 } // namespace tn::offline

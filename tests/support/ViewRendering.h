@@ -1,0 +1,130 @@
+#pragma once
+
+// Looking at what a view paints: render it to an image with the software renderer (the renderer
+// Linux hosts paint with), probe pixels with a tolerance, find where a colour lies, and count how
+// often the framework asks a view to paint.
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace tn::test
+{
+
+/** The component and its children painted into a new ARGB image of its size, as its window would
+    paint them at a display scale of 1. */
+inline juce::Image renderComponent (juce::Component& component)
+{
+    const auto w = juce::jmax (1, component.getWidth());
+    const auto h = juce::jmax (1, component.getHeight());
+    juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    component.paintEntireComponent (g, false);
+    return image;
+}
+
+/** The largest difference of the four channels between two colours. */
+inline int colourDistance (juce::Colour a, juce::Colour b)
+{
+    return juce::jmax (std::abs ((int) a.getRed() - (int) b.getRed()), std::abs ((int) a.getGreen() - (int) b.getGreen()),
+                       std::abs ((int) a.getBlue() - (int) b.getBlue()), std::abs ((int) a.getAlpha() - (int) b.getAlpha()));
+}
+
+/** The colour of an opaque foreground drawn with alpha over an opaque background, with the
+    framework's 8-bit blending (alpha rounded to a byte). */
+inline juce::Colour blend (juce::Colour background, juce::Colour foreground, float alpha)
+{
+    return background.overlaidWith (foreground.withAlpha (alpha));
+}
+
+/** Passes when the pixel at (x, y) lies within the tolerance of the expected colour in every
+    channel. Probe away from anti-aliased edges. */
+inline ::testing::AssertionResult pixelNear (const juce::Image& image, int x, int y, juce::Colour expected, int tolerance = 2)
+{
+    if (x < 0 || y < 0 || x >= image.getWidth() || y >= image.getHeight())
+        return ::testing::AssertionFailure() << "(" << x << ", " << y << ") lies outside the "
+                                             << image.getWidth() << " x " << image.getHeight() << " image";
+
+    const auto actual = image.getPixelAt (x, y);
+
+    if (colourDistance (actual, expected) <= tolerance)
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << actual.toDisplayString (true)
+                                         << ", expected " << expected.toDisplayString (true) << " within " << tolerance;
+}
+
+/** Counts the pixels of an area (the whole image by default) for which the test holds. */
+inline int countPixels (const juce::Image& image, const std::function<bool (juce::Colour)>& test,
+                        juce::Rectangle<int> area = {})
+{
+    if (area.isEmpty())
+        area = image.getBounds();
+
+    area = area.getIntersection (image.getBounds());
+    int n = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (test (image.getPixelAt (x, y)))
+                ++n;
+
+    return n;
+}
+
+/** The smallest rectangle holding every pixel of the area for which the test holds; empty when
+    none does. */
+inline juce::Rectangle<int> boundsOfPixels (const juce::Image& image, const std::function<bool (juce::Colour)>& test,
+                                            juce::Rectangle<int> area = {})
+{
+    if (area.isEmpty())
+        area = image.getBounds();
+
+    area = area.getIntersection (image.getBounds());
+    int left = area.getRight(), top = area.getBottom(), right = area.getX() - 1, bottom = area.getY() - 1;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (test (image.getPixelAt (x, y)))
+            {
+                left = juce::jmin (left, x);
+                right = juce::jmax (right, x);
+                top = juce::jmin (top, y);
+                bottom = juce::jmax (bottom, y);
+            }
+
+    return right < left ? juce::Rectangle<int>() : juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1);
+}
+
+/** A test that holds for colours within the tolerance of one colour. */
+inline std::function<bool (juce::Colour)> near (juce::Colour expected, int tolerance = 2)
+{
+    return [expected, tolerance] (juce::Colour c) { return colourDistance (c, expected) <= tolerance; };
+}
+
+/** A view that counts the paints the framework asks of it. */
+template <typename View>
+class PaintCounted : public View
+{
+public:
+    using View::View;
+
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        View::paint (g);
+    }
+
+    int paints = 0;
+};
+
+/** Paints now whatever the window was asked to repaint (as its next display refresh would). */
+inline void flushRepaints (juce::Component& windowOnDesktop)
+{
+    if (auto* peer = windowOnDesktop.getPeer())
+        peer->performAnyPendingRepaintsNow();
+}
+
+} // namespace tn::test
