@@ -55,7 +55,7 @@ void PhoneStream::Server::run()
     }
 }
 
-juce::String PhoneStream::Server::readRequest (juce::StreamingSocket& socket)
+std::string PhoneStream::Server::readRequest (juce::StreamingSocket& socket)
 {
     char buffer[maxRequestBytes];
     int numRead = 0;
@@ -94,31 +94,33 @@ juce::String PhoneStream::Server::readRequest (juce::StreamingSocket& socket)
     if (threadShouldExit())
         return {};
 
-    // Only printable ASCII and line ends are kept, so no byte a peer sends can reach the text
-    // handling as anything but a plain character.
-    for (int i = 0; i < numRead; ++i)
-        if ((buffer[i] < 0x20 || buffer[i] > 0x7e) && buffer[i] != '\r' && buffer[i] != '\n')
-            buffer[i] = '?';
-
-    return juce::String (buffer, (size_t) numRead);
+    return std::string (buffer, (size_t) numRead);
 }
 
-juce::String PhoneStream::Server::answerFor (const juce::String& request, const juce::String& token, bool& isStream)
+std::string PhoneStream::Server::answerFor (std::string_view request, const juce::String& token, bool& isStream)
 {
     isStream = false;
 
-    const auto requestLine = request.upToFirstOccurrenceOf ("\r\n", false, false);
-    juce::StringArray pieces;
-    pieces.addTokens (requestLine, " ", "");
+    // The request line, split at its spaces with empty pieces kept: the method is what comes
+    // before the first space, the target what comes between the first and the second.
+    const auto requestLine = request.substr (0, request.find ("\r\n"));
+    const auto firstSpace = requestLine.find (' ');
 
-    if (pieces.size() < 2 || pieces[0] != "GET")
+    if (firstSpace == std::string_view::npos || requestLine.substr (0, firstSpace) != "GET")
         return notAllowedAnswer;
 
-    const auto path = pieces[1].upToFirstOccurrenceOf ("?", false, false);
-    const auto base = "/" + token;
+    auto target = requestLine.substr (firstSpace + 1);
+    target = target.substr (0, target.find (' '));
 
-    if (token.isEmpty())
+    // A browser escapes every other byte, so a target holding one is nothing this server serves;
+    // no such byte may end the path early or stand in for another.
+    const auto isPrintable = [] (char c) { return (unsigned char) c >= 0x20 && (unsigned char) c <= 0x7e; };
+
+    if (token.isEmpty() || ! std::all_of (target.begin(), target.end(), isPrintable))
         return notFoundAnswer;
+
+    const auto path = target.substr (0, target.find ('?'));
+    const auto base = "/" + token.toStdString();
 
     if (path == base)
         return "HTTP/1.1 302 Found\r\nLocation: " + base + "/\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
@@ -127,8 +129,8 @@ juce::String PhoneStream::Server::answerFor (const juce::String& request, const 
     {
         const auto page = getPlayerPage();
         return "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
-               "Content-Length: " + juce::String ((juce::int64) page.size()) + "\r\nConnection: close\r\n\r\n"
-               + juce::String::fromUTF8 (page.data(), (int) page.size());
+               "Content-Length: " + std::to_string (page.size()) + "\r\nConnection: close\r\n\r\n"
+               + std::string (page);
     }
 
     if (path == base + "/stream")
@@ -144,25 +146,19 @@ void PhoneStream::Server::handleConnection (std::unique_ptr<juce::StreamingSocke
 {
     const auto request = readRequest (*socket);
 
-    if (request.isEmpty())
+    if (request.empty())
         return;
 
     bool isStream = false;
-    const auto answer = answerFor (request, owner.token, isStream);
+    auto answer = answerFor (request, owner.token, isStream);
 
-    if (! isStream)
+    if (isStream && owner.clientCount.load() >= maxClients)
     {
-        sendAll (*socket, answer, this);
-        return;
+        answer = busyAnswer;
+        isStream = false;
     }
 
-    if (owner.clientCount.load() >= maxClients)
-    {
-        sendAll (*socket, busyAnswer, this);
-        return;
-    }
-
-    if (sendAll (*socket, answer, this))
+    if (sendAll (*socket, answer.data(), (int) answer.size(), this) && isStream)
         owner.addClient (std::move (socket));
 }
 

@@ -2,6 +2,9 @@
 
 #include "PhoneStream.h"
 
+#include <string>
+#include <string_view>
+
 namespace tn
 {
 
@@ -22,12 +25,13 @@ public:
     void run() override;
     void handleConnection (std::unique_ptr<juce::StreamingSocket> socket);
 
-    /** The answer to a request (its first bytes up to the blank line), given the token. The
-        stream answer is only the header; `isStream` tells the caller to keep the connection. */
-    static juce::String answerFor (const juce::String& request, const juce::String& token, bool& isStream);
+    /** The answer to a request (its first bytes, as they came, up to the blank line), given the
+        token. The stream answer is only the header; `isStream` tells the caller to keep the
+        connection. */
+    static std::string answerFor (std::string_view request, const juce::String& token, bool& isStream);
 
 private:
-    juce::String readRequest (juce::StreamingSocket& socket);
+    std::string readRequest (juce::StreamingSocket& socket);
 
     PhoneStream& owner;
 };

@@ -75,11 +75,6 @@ bool sendAll (juce::StreamingSocket& socket, const void* data, int numBytes, con
     return true;
 }
 
-bool sendAll (juce::StreamingSocket& socket, const juce::String& text, const juce::Thread* caller)
-{
-    return sendAll (socket, text.toRawUTF8(), (int) text.getNumBytesAsUTF8(), caller);
-}
-
 bool makeNonBlocking (juce::StreamingSocket& socket)
 {
     const auto handle = socket.getRawSocketHandle();

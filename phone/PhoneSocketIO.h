@@ -16,10 +16,6 @@ int writeSome (juce::StreamingSocket& socket, const void* data, int numBytes);
 bool sendAll (juce::StreamingSocket& socket, const void* data, int numBytes,
               const juce::Thread* caller = nullptr);
 
-/** The text's UTF-8 bytes, without the terminating zero. */
-bool sendAll (juce::StreamingSocket& socket, const juce::String& text,
-              const juce::Thread* caller = nullptr);
-
 /** Makes accepting on a listening socket return at once when no connection is waiting. */
 bool makeNonBlocking (juce::StreamingSocket& socket);
 

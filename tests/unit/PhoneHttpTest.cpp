@@ -68,6 +68,12 @@ std::string replaceToken (std::string text, const std::string& token)
     return text;
 }
 
+/** The first line of an answer, or "(nothing)", for failure messages that stay short. */
+std::string statusLine (const std::string& answer)
+{
+    return answer.empty() ? "(nothing)" : answer.substr (0, answer.find ("\r\n"));
+}
+
 std::string upper (std::string text)
 {
     for (auto& c : text)
@@ -119,6 +125,38 @@ TEST_F (PhoneHttp, AnswersByteForByte)
 
     EXPECT_EQ (exchange ({ "GET /" + upper (token) + "/ HTTP/1.1\r\n\r\n" }), notFound)
         << "the token is compared case-sensitively";
+}
+
+TEST_F (PhoneHttp, PathBytesOutsidePrintableAsciiAreNotFound)
+{
+    using namespace std::string_literals;
+
+    // Bytes a browser would have percent-encoded: none of them may turn into a path the server
+    // knows, nor cut the path short.
+    const std::string cases[] = {
+        "GET /TOKEN/\x00junk HTTP/1.1\r\n\r\n"s,
+        "GET /TOKEN/stream\x01 HTTP/1.1\r\n\r\n",
+        "GET /TOKEN/\x7f HTTP/1.1\r\n\r\n",
+        "GET /TOKEN/\xff HTTP/1.1\r\n\r\n",
+        "GET /TOKEN\t/ HTTP/1.1\r\n\r\n",
+        "GET /TOKEN/\x1b[2J HTTP/1.1\r\n\r\n",
+        "GET /TOKEN/\rstream HTTP/1.1\r\n\r\n",
+        "GET /TOKEN/?x=\x01 HTTP/1.1\r\n\r\n",
+        "GET /TOKEN/stream?\x80 HTTP/1.1\r\n\r\n",
+    };
+
+    for (auto& c : cases)
+    {
+        const auto request = replaceToken (c, token);
+        const auto answer = exchange ({ request });
+        EXPECT_TRUE (answer == notFound) << juce::String::toHexString (request.data(), (int) request.size())
+                                         << "\nanswered " << statusLine (answer);
+    }
+
+    EXPECT_EQ (stream.getClientCount(), 0) << "no stream request became a phone";
+
+    // Bytes outside the request line are not looked at.
+    EXPECT_EQ (exchange ({ "GET /" + token + "/ HTTP/1.1\r\nX-Junk: \x01\xff\r\n\r\n" }), pageAnswer());
 }
 
 TEST_F (PhoneHttp, PartialSlowAndOversizedRequests)
