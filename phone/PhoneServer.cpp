@@ -28,73 +28,178 @@ PhoneStream::Server::~Server()
     stopThread (threadStopTimeoutMs);
 }
 
-void PhoneStream::Server::run()
+/** One connection being served: first its request is read, then its answer written. */
+struct PhoneStream::Server::Connection
 {
-    // The listener doesn't block in accept, so the loop looks at its exit flag every 50 ms.
-    while (! threadShouldExit())
+    Connection (std::unique_ptr<juce::StreamingSocket> s, juce::uint32 due)
+        : socket (std::move (s)), deadline (due)
     {
-        const auto ready = owner.listener->waitUntilReady (true, 50);
+        request.reserve (maxRequestBytes);
+    }
 
-        if (ready != 1)
-        {
-            if (ready < 0)
-                wait (50);
+    std::unique_ptr<juce::StreamingSocket> socket;
+    juce::uint32 deadline;
+    std::string request;
+    /** Empty while the request is being read. */
+    std::string answer;
+    size_t numSent = 0;
+    bool isStream = false;
+};
 
-            continue;
-        }
+namespace
+{
+    /** Past its deadline, an answer goes on while the peer takes some of it at least this often. */
+    constexpr juce::uint32 lateProgressMs = 100;
 
-        std::unique_ptr<juce::StreamingSocket> socket (owner.listener->waitForNextConnection());
-
-        if (socket == nullptr)
-            continue;
-
-        if (threadShouldExit())
-            return;
-
-        handleConnection (std::move (socket));
+    /** Milliseconds until the deadline; 0 once it has passed (the counter may wrap). */
+    int msUntil (juce::uint32 deadline, juce::uint32 now)
+    {
+        return juce::jmax (0, (int) (deadline - now));
     }
 }
 
-std::string PhoneStream::Server::readRequest (juce::StreamingSocket& socket)
+void PhoneStream::Server::run()
 {
-    char buffer[maxRequestBytes];
-    int numRead = 0;
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) requestTimeoutMs;
+    // The only place this thread waits: for the listener and every connection at once, never
+    // longer than the nearest deadline or 50 ms, so the exit flag is seen at least that often.
+    Connections connections;
+    std::vector<SocketWait> waits;
 
-    // One deadline for the whole request: a phone that trickles its bytes can hold the server
-    // no longer than one that sends nothing.
-    while (numRead < maxRequestBytes && ! threadShouldExit())
+    while (! threadShouldExit())
     {
-        const auto now = juce::Time::getMillisecondCounter();
+        auto now = juce::Time::getMillisecondCounter();
+        auto timeoutMs = 50;
+        waits.clear();
+        waits.push_back ({ owner.listener->getRawSocketHandle(), false });
 
-        if (now >= deadline)
-            break;
+        for (auto& connection : connections)
+        {
+            waits.push_back ({ connection->socket->getRawSocketHandle(), ! connection->answer.empty() });
+            timeoutMs = juce::jmin (timeoutMs, msUntil (connection->deadline, now));
+        }
 
-        const auto ready = socket.waitUntilReady (true, juce::jmin (50, (int) (deadline - now)));
-
-        if (ready < 0)
-            break;
-
-        if (ready == 0)
+        if (! waitForAny (waits, timeoutMs))
+        {
+            wait (50);
             continue;
+        }
 
-        const auto got = socket.read (buffer + numRead, maxRequestBytes - numRead, false);
-
-        if (got <= 0)
+        if (threadShouldExit())
             break;
 
-        numRead += got;
+        now = juce::Time::getMillisecondCounter();
 
-        static constexpr char blankLine[] = "\r\n\r\n";
+        for (size_t i = 0; i < connections.size(); ++i)
+            if (! serve (*connections[i], waits[i + 1].ready, now))
+                connections[i].reset();
 
-        if (std::search (buffer, buffer + numRead, blankLine, blankLine + 4) != buffer + numRead)
-            break;
+        connections.erase (std::remove (connections.begin(), connections.end(), nullptr), connections.end());
+
+        if (waits[0].ready)
+            acceptConnections (connections, now);
+    }
+}
+
+void PhoneStream::Server::acceptConnections (Connections& connections, juce::uint32 now)
+{
+    for (int i = 0; i < maxAcceptsPerRound; ++i)
+    {
+        std::unique_ptr<juce::StreamingSocket> socket (owner.listener->waitForNextConnection());
+
+        if (socket == nullptr)
+        {
+            // Ready but nothing to take (out of file handles, say): don't spin on it.
+            if (i == 0)
+                wait (10);
+
+            return;
+        }
+
+        if ((int) connections.size() >= maxPendingConnections)
+            connections.erase (connections.begin());
+
+        connections.push_back (std::make_unique<Connection> (std::move (socket), now + (juce::uint32) requestTimeoutMs));
+    }
+}
+
+bool PhoneStream::Server::serve (Connection& connection, bool ready, juce::uint32 now)
+{
+    auto late = msUntil (connection.deadline, now) == 0;
+
+    if (connection.answer.empty())
+    {
+        // One deadline for the whole request: a peer that trickles its bytes is given no more
+        // time than one that sends nothing.
+        if ((! ready || readRequest (connection)) && ! late)
+            return true;
+
+        // Nothing came: closed without an answer.
+        if (connection.request.empty())
+            return false;
+
+        startAnswer (connection, now);
+        ready = true;
+        late = false;
     }
 
-    if (threadShouldExit())
-        return {};
+    if (ready)
+    {
+        const auto& answer = connection.answer;
+        const auto result = writeSome (*connection.socket, answer.data() + connection.numSent,
+                                       (int) (answer.size() - connection.numSent));
 
-    return std::string (buffer, (size_t) numRead);
+        if (result < 0)
+            return false;
+
+        connection.numSent += (size_t) result;
+
+        if (connection.numSent == answer.size())
+        {
+            if (connection.isStream)
+                owner.addClient (std::move (connection.socket));
+
+            return false;
+        }
+
+        if (result > 0)
+        {
+            if (late)
+                connection.deadline = now + lateProgressMs;
+
+            return true;
+        }
+    }
+
+    // Past the deadline, a moment without progress ends the answer; progress never does.
+    return ! late;
+}
+
+bool PhoneStream::Server::readRequest (Connection& connection)
+{
+    auto& request = connection.request;
+    const auto before = request.size();
+    request.resize ((size_t) maxRequestBytes);
+    const auto got = readSome (*connection.socket, request.data() + before, maxRequestBytes - (int) before);
+    request.resize (before + (size_t) juce::jmax (0, got));
+
+    // The blank line may straddle what came before.
+    const auto searchFrom = before >= 3 ? before - 3 : 0;
+
+    return got >= 0 && request.size() < (size_t) maxRequestBytes
+           && request.find ("\r\n\r\n", searchFrom) == std::string::npos;
+}
+
+void PhoneStream::Server::startAnswer (Connection& connection, juce::uint32 now)
+{
+    connection.answer = answerFor (connection.request, owner.token, connection.isStream);
+
+    if (connection.isStream && owner.clientCount.load() >= maxClients)
+    {
+        connection.answer = busyAnswer;
+        connection.isStream = false;
+    }
+
+    connection.deadline = now + (juce::uint32) requestTimeoutMs;
 }
 
 std::string PhoneStream::Server::answerFor (std::string_view request, const juce::String& token, bool& isStream)
@@ -140,26 +245,6 @@ std::string PhoneStream::Server::answerFor (std::string_view request, const juce
     }
 
     return notFoundAnswer;
-}
-
-void PhoneStream::Server::handleConnection (std::unique_ptr<juce::StreamingSocket> socket)
-{
-    const auto request = readRequest (*socket);
-
-    if (request.empty())
-        return;
-
-    bool isStream = false;
-    auto answer = answerFor (request, owner.token, isStream);
-
-    if (isStream && owner.clientCount.load() >= maxClients)
-    {
-        answer = busyAnswer;
-        isStream = false;
-    }
-
-    if (sendAll (*socket, answer.data(), (int) answer.size(), this) && isStream)
-        owner.addClient (std::move (socket));
 }
 
 } // namespace tn
