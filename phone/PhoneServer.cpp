@@ -28,97 +28,204 @@ PhoneStream::Server::~Server()
     stopThread (threadStopTimeoutMs);
 }
 
+/** One connection being served: first its request is read, then its answer written. */
+struct PhoneStream::Server::Connection
+{
+    Connection (std::unique_ptr<juce::StreamingSocket> s, juce::uint32 due)
+        : socket (std::move (s)), deadline (due)
+    {
+        request.reserve (maxRequestBytes);
+    }
+
+    std::unique_ptr<juce::StreamingSocket> socket;
+    juce::uint32 deadline;
+    std::string request;
+    /** Empty while the request is being read. */
+    std::string answer;
+    size_t numSent = 0;
+    bool isStream = false;
+};
+
+namespace
+{
+    /** Past its deadline, an answer goes on while the peer takes some of it at least this often. */
+    constexpr juce::uint32 lateProgressMs = 100;
+
+    /** Milliseconds until the deadline; 0 once it has passed (the counter may wrap). */
+    int msUntil (juce::uint32 deadline, juce::uint32 now)
+    {
+        return juce::jmax (0, (int) (deadline - now));
+    }
+}
+
 void PhoneStream::Server::run()
 {
-    // The listener doesn't block in accept, so the loop looks at its exit flag every 50 ms.
+    // The only place this thread waits: for the listener and every connection at once, never
+    // longer than the nearest deadline or 50 ms, so the exit flag is seen at least that often.
+    Connections connections;
+    std::vector<SocketWait> waits;
+
     while (! threadShouldExit())
     {
-        const auto ready = owner.listener->waitUntilReady (true, 50);
+        auto now = juce::Time::getMillisecondCounter();
+        auto timeoutMs = 50;
+        waits.clear();
+        waits.push_back ({ owner.listener->getRawSocketHandle(), false });
 
-        if (ready != 1)
+        for (auto& connection : connections)
         {
-            if (ready < 0)
-                wait (50);
+            waits.push_back ({ connection->socket->getRawSocketHandle(), ! connection->answer.empty() });
+            timeoutMs = juce::jmin (timeoutMs, msUntil (connection->deadline, now));
+        }
 
+        if (! waitForAny (waits, timeoutMs))
+        {
+            wait (50);
             continue;
         }
 
+        if (threadShouldExit())
+            break;
+
+        now = juce::Time::getMillisecondCounter();
+
+        for (size_t i = 0; i < connections.size(); ++i)
+            if (! serve (*connections[i], waits[i + 1].ready, now))
+                connections[i].reset();
+
+        connections.erase (std::remove (connections.begin(), connections.end(), nullptr), connections.end());
+
+        if (waits[0].ready)
+            acceptConnections (connections, now);
+    }
+}
+
+void PhoneStream::Server::acceptConnections (Connections& connections, juce::uint32 now)
+{
+    for (int i = 0; i < maxAcceptsPerRound; ++i)
+    {
         std::unique_ptr<juce::StreamingSocket> socket (owner.listener->waitForNextConnection());
 
         if (socket == nullptr)
-            continue;
+        {
+            // Ready but nothing to take (out of file handles, say): don't spin on it.
+            if (i == 0)
+                wait (10);
 
-        if (threadShouldExit())
             return;
+        }
 
-        handleConnection (std::move (socket));
+        if ((int) connections.size() >= maxPendingConnections)
+            connections.erase (connections.begin());
+
+        connections.push_back (std::make_unique<Connection> (std::move (socket), now + (juce::uint32) requestTimeoutMs));
     }
 }
 
-juce::String PhoneStream::Server::readRequest (juce::StreamingSocket& socket)
+bool PhoneStream::Server::serve (Connection& connection, bool ready, juce::uint32 now)
 {
-    char buffer[maxRequestBytes];
-    int numRead = 0;
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) requestTimeoutMs;
+    auto late = msUntil (connection.deadline, now) == 0;
 
-    // One deadline for the whole request: a phone that trickles its bytes can hold the server
-    // no longer than one that sends nothing.
-    while (numRead < maxRequestBytes && ! threadShouldExit())
+    if (connection.answer.empty())
     {
-        const auto now = juce::Time::getMillisecondCounter();
+        // One deadline for the whole request: a peer that trickles its bytes is given no more
+        // time than one that sends nothing.
+        if ((! ready || readRequest (connection)) && ! late)
+            return true;
 
-        if (now >= deadline)
-            break;
+        // Nothing came: closed without an answer.
+        if (connection.request.empty())
+            return false;
 
-        const auto ready = socket.waitUntilReady (true, juce::jmin (50, (int) (deadline - now)));
-
-        if (ready < 0)
-            break;
-
-        if (ready == 0)
-            continue;
-
-        const auto got = socket.read (buffer + numRead, maxRequestBytes - numRead, false);
-
-        if (got <= 0)
-            break;
-
-        numRead += got;
-
-        static constexpr char blankLine[] = "\r\n\r\n";
-
-        if (std::search (buffer, buffer + numRead, blankLine, blankLine + 4) != buffer + numRead)
-            break;
+        startAnswer (connection, now);
+        ready = true;
+        late = false;
     }
 
-    if (threadShouldExit())
-        return {};
+    if (ready)
+    {
+        const auto& answer = connection.answer;
+        const auto result = writeSome (*connection.socket, answer.data() + connection.numSent,
+                                       (int) (answer.size() - connection.numSent));
 
-    // Only printable ASCII and line ends are kept, so no byte a peer sends can reach the text
-    // handling as anything but a plain character.
-    for (int i = 0; i < numRead; ++i)
-        if ((buffer[i] < 0x20 || buffer[i] > 0x7e) && buffer[i] != '\r' && buffer[i] != '\n')
-            buffer[i] = '?';
+        if (result < 0)
+            return false;
 
-    return juce::String (buffer, (size_t) numRead);
+        connection.numSent += (size_t) result;
+
+        if (connection.numSent == answer.size())
+        {
+            if (connection.isStream)
+                owner.addClient (std::move (connection.socket));
+
+            return false;
+        }
+
+        if (result > 0)
+        {
+            if (late)
+                connection.deadline = now + lateProgressMs;
+
+            return true;
+        }
+    }
+
+    // Past the deadline, a moment without progress ends the answer; progress never does.
+    return ! late;
 }
 
-juce::String PhoneStream::Server::answerFor (const juce::String& request, const juce::String& token, bool& isStream)
+bool PhoneStream::Server::readRequest (Connection& connection)
+{
+    auto& request = connection.request;
+    const auto before = request.size();
+    request.resize ((size_t) maxRequestBytes);
+    const auto got = readSome (*connection.socket, request.data() + before, maxRequestBytes - (int) before);
+    request.resize (before + (size_t) juce::jmax (0, got));
+
+    // The blank line may straddle what came before.
+    const auto searchFrom = before >= 3 ? before - 3 : 0;
+
+    return got >= 0 && request.size() < (size_t) maxRequestBytes
+           && request.find ("\r\n\r\n", searchFrom) == std::string::npos;
+}
+
+void PhoneStream::Server::startAnswer (Connection& connection, juce::uint32 now)
+{
+    connection.answer = answerFor (connection.request, owner.token, connection.isStream);
+
+    if (connection.isStream && owner.clientCount.load() >= maxClients)
+    {
+        connection.answer = busyAnswer;
+        connection.isStream = false;
+    }
+
+    connection.deadline = now + (juce::uint32) requestTimeoutMs;
+}
+
+std::string PhoneStream::Server::answerFor (std::string_view request, const juce::String& token, bool& isStream)
 {
     isStream = false;
 
-    const auto requestLine = request.upToFirstOccurrenceOf ("\r\n", false, false);
-    juce::StringArray pieces;
-    pieces.addTokens (requestLine, " ", "");
+    // The request line, split at its spaces with empty pieces kept: the method is what comes
+    // before the first space, the target what comes between the first and the second.
+    const auto requestLine = request.substr (0, request.find ("\r\n"));
+    const auto firstSpace = requestLine.find (' ');
 
-    if (pieces.size() < 2 || pieces[0] != "GET")
+    if (firstSpace == std::string_view::npos || requestLine.substr (0, firstSpace) != "GET")
         return notAllowedAnswer;
 
-    const auto path = pieces[1].upToFirstOccurrenceOf ("?", false, false);
-    const auto base = "/" + token;
+    auto target = requestLine.substr (firstSpace + 1);
+    target = target.substr (0, target.find (' '));
 
-    if (token.isEmpty())
+    // A browser escapes every other byte, so a target holding one is nothing this server serves;
+    // no such byte may end the path early or stand in for another.
+    const auto isPrintable = [] (char c) { return (unsigned char) c >= 0x20 && (unsigned char) c <= 0x7e; };
+
+    if (token.isEmpty() || ! std::all_of (target.begin(), target.end(), isPrintable))
         return notFoundAnswer;
+
+    const auto path = target.substr (0, target.find ('?'));
+    const auto base = "/" + token.toStdString();
 
     if (path == base)
         return "HTTP/1.1 302 Found\r\nLocation: " + base + "/\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
@@ -127,8 +234,8 @@ juce::String PhoneStream::Server::answerFor (const juce::String& request, const 
     {
         const auto page = getPlayerPage();
         return "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
-               "Content-Length: " + juce::String ((juce::int64) page.size()) + "\r\nConnection: close\r\n\r\n"
-               + juce::String::fromUTF8 (page.data(), (int) page.size());
+               "Content-Length: " + std::to_string (page.size()) + "\r\nConnection: close\r\n\r\n"
+               + std::string (page);
     }
 
     if (path == base + "/stream")
@@ -138,32 +245,6 @@ juce::String PhoneStream::Server::answerFor (const juce::String& request, const 
     }
 
     return notFoundAnswer;
-}
-
-void PhoneStream::Server::handleConnection (std::unique_ptr<juce::StreamingSocket> socket)
-{
-    const auto request = readRequest (*socket);
-
-    if (request.isEmpty())
-        return;
-
-    bool isStream = false;
-    const auto answer = answerFor (request, owner.token, isStream);
-
-    if (! isStream)
-    {
-        sendAll (*socket, answer, this);
-        return;
-    }
-
-    if (owner.clientCount.load() >= maxClients)
-    {
-        sendAll (*socket, busyAnswer, this);
-        return;
-    }
-
-    if (sendAll (*socket, answer, this))
-        owner.addClient (std::move (socket));
 }
 
 } // namespace tn

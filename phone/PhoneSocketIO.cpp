@@ -4,6 +4,7 @@
  #include <winsock2.h>
 #else
  #include <fcntl.h>
+ #include <poll.h>
  #include <sys/socket.h>
  #include <cerrno>
 #endif
@@ -44,7 +45,34 @@ int writeSome (juce::StreamingSocket& socket, const void* data, int numBytes)
     return result > 0 ? (int) result : -1;
 }
 
-bool sendAll (juce::StreamingSocket& socket, const void* data, int numBytes, const juce::Thread* caller)
+int readSome (juce::StreamingSocket& socket, void* buffer, int maxBytes)
+{
+    if (maxBytes <= 0)
+        return 0;
+
+    const auto handle = socket.getRawSocketHandle();
+
+    if (handle < 0 || ! socket.isConnected())
+        return -1;
+
+   #if JUCE_WINDOWS
+    u_long nonBlocking = 1;
+    ioctlsocket ((SOCKET) handle, FIONBIO, &nonBlocking);
+    const auto result = ::recv ((SOCKET) handle, (char*) buffer, maxBytes, 0);
+
+    if (result == SOCKET_ERROR)
+        return WSAGetLastError() == WSAEWOULDBLOCK ? 0 : -1;
+   #else
+    const auto result = ::recv (handle, buffer, (size_t) maxBytes, MSG_DONTWAIT);
+
+    if (result < 0)
+        return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? 0 : -1;
+   #endif
+
+    return result > 0 ? (int) result : -1;
+}
+
+bool sendAll (juce::StreamingSocket& socket, const void* data, int numBytes)
 {
     const auto start = juce::Time::getMillisecondCounter();
     auto* bytes = static_cast<const char*> (data);
@@ -52,7 +80,7 @@ bool sendAll (juce::StreamingSocket& socket, const void* data, int numBytes, con
 
     while (written < numBytes)
     {
-        if (! socket.isConnected() || (caller != nullptr && caller->threadShouldExit()))
+        if (! socket.isConnected())
             return false;
 
         const auto ready = socket.waitUntilReady (false, 100);
@@ -75,9 +103,39 @@ bool sendAll (juce::StreamingSocket& socket, const void* data, int numBytes, con
     return true;
 }
 
-bool sendAll (juce::StreamingSocket& socket, const juce::String& text, const juce::Thread* caller)
+bool waitForAny (std::vector<SocketWait>& sockets, int timeoutMs)
 {
-    return sendAll (socket, text.toRawUTF8(), (int) text.getNumBytesAsUTF8(), caller);
+   #if JUCE_WINDOWS
+    using PollEntry = WSAPOLLFD;
+    using Handle = SOCKET;
+   #else
+    using PollEntry = pollfd;
+    using Handle = int;
+   #endif
+
+    std::vector<PollEntry> entries;
+    entries.reserve (sockets.size());
+
+    for (auto& s : sockets)
+    {
+        PollEntry entry {};
+        entry.fd = (Handle) s.handle;
+        entry.events = s.forWriting ? POLLOUT : POLLIN;
+        entries.push_back (entry);
+    }
+
+   #if JUCE_WINDOWS
+    const auto result = WSAPoll (entries.data(), (ULONG) entries.size(), timeoutMs);
+    const auto failed = result == SOCKET_ERROR;
+   #else
+    const auto result = ::poll (entries.data(), (nfds_t) entries.size(), timeoutMs);
+    const auto failed = result < 0 && errno != EINTR;
+   #endif
+
+    for (size_t i = 0; i < sockets.size(); ++i)
+        sockets[i].ready = result > 0 && entries[i].revents != 0;
+
+    return ! failed;
 }
 
 bool makeNonBlocking (juce::StreamingSocket& socket)

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <vector>
+
 namespace tn
 {
 
@@ -10,15 +12,27 @@ namespace tn
     SIGPIPE. */
 int writeSome (juce::StreamingSocket& socket, const void* data, int numBytes);
 
-/** Writes all bytes or fails: fails on an error, or when the socket has not become writable
-    within 100 ms at a moment more than 2000 ms after the call began, or when `caller` (if
-    given) is asked to exit. A socket that keeps taking data is never cut off. */
-bool sendAll (juce::StreamingSocket& socket, const void* data, int numBytes,
-              const juce::Thread* caller = nullptr);
+/** Reads what has arrived without waiting: the number of bytes read, 0 when nothing is there
+    now, -1 when the peer has closed its side or the connection failed. */
+int readSome (juce::StreamingSocket& socket, void* buffer, int maxBytes);
 
-/** The text's UTF-8 bytes, without the terminating zero. */
-bool sendAll (juce::StreamingSocket& socket, const juce::String& text,
-              const juce::Thread* caller = nullptr);
+/** Writes all bytes or fails: fails on an error, or when the socket has not become writable
+    within 100 ms at a moment more than 2000 ms after the call began. A socket that keeps taking
+    data is never cut off. */
+bool sendAll (juce::StreamingSocket& socket, const void* data, int numBytes);
+
+/** One socket to wait for, and whether the wait found it ready. */
+struct SocketWait
+{
+    int handle = -1;
+    bool forWriting = false;
+    /** Readable or writable as asked, or closed, or failed. */
+    bool ready = false;
+};
+
+/** Waits up to timeoutMs until at least one of the sockets is ready, and marks those that are;
+    false when the wait itself failed. */
+bool waitForAny (std::vector<SocketWait>& sockets, int timeoutMs);
 
 /** Makes accepting on a listening socket return at once when no connection is waiting. */
 bool makeNonBlocking (juce::StreamingSocket& socket);

@@ -1,8 +1,10 @@
 #include "phone/PhonePlayerPage.h"
+#include "phone/PhoneServer.h"
 #include "support/PhoneTestClient.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <sys/socket.h>
 
 using namespace tn;
@@ -68,6 +70,12 @@ std::string replaceToken (std::string text, const std::string& token)
     return text;
 }
 
+/** The first line of an answer, or "(nothing)", for failure messages that stay short. */
+std::string statusLine (const std::string& answer)
+{
+    return answer.empty() ? "(nothing)" : answer.substr (0, answer.find ("\r\n"));
+}
+
 std::string upper (std::string text)
 {
     for (auto& c : text)
@@ -121,6 +129,38 @@ TEST_F (PhoneHttp, AnswersByteForByte)
         << "the token is compared case-sensitively";
 }
 
+TEST_F (PhoneHttp, PathBytesOutsidePrintableAsciiAreNotFound)
+{
+    using namespace std::string_literals;
+
+    // Bytes a browser would have percent-encoded: none of them may turn into a path the server
+    // knows, nor cut the path short.
+    const std::string cases[] = {
+        "GET /TOKEN/\x00junk HTTP/1.1\r\n\r\n"s,
+        "GET /TOKEN/stream\x01 HTTP/1.1\r\n\r\n",
+        "GET /TOKEN/\x7f HTTP/1.1\r\n\r\n",
+        "GET /TOKEN/\xff HTTP/1.1\r\n\r\n",
+        "GET /TOKEN\t/ HTTP/1.1\r\n\r\n",
+        "GET /TOKEN/\x1b[2J HTTP/1.1\r\n\r\n",
+        "GET /TOKEN/\rstream HTTP/1.1\r\n\r\n",
+        "GET /TOKEN/?x=\x01 HTTP/1.1\r\n\r\n",
+        "GET /TOKEN/stream?\x80 HTTP/1.1\r\n\r\n",
+    };
+
+    for (auto& c : cases)
+    {
+        const auto request = replaceToken (c, token);
+        const auto answer = exchange ({ request });
+        EXPECT_TRUE (answer == notFound) << juce::String::toHexString (request.data(), (int) request.size())
+                                         << "\nanswered " << statusLine (answer);
+    }
+
+    EXPECT_EQ (stream.getClientCount(), 0) << "no stream request became a phone";
+
+    // Bytes outside the request line are not looked at.
+    EXPECT_EQ (exchange ({ "GET /" + token + "/ HTTP/1.1\r\nX-Junk: \x01\xff\r\n\r\n" }), pageAnswer());
+}
+
 TEST_F (PhoneHttp, PartialSlowAndOversizedRequests)
 {
     const auto page = pageAnswer();
@@ -150,6 +190,126 @@ TEST_F (PhoneHttp, PartialSlowAndOversizedRequests)
     }
 
     EXPECT_EQ (exchange ({ "GET /" + token + "/ HTTP/1.1\r\n\r\n" }), page);
+}
+
+namespace
+{
+
+/** Connections that never send a byte. Each one the server closes is opened again at once when
+    `reconnect` is set, as a misbehaving device on the network would. */
+class IdleConnections
+{
+public:
+    IdleConnections (const StreamAddress& a, int count, bool reconnect)
+        : address (a), sockets ((size_t) count)
+    {
+        for (auto& socket : sockets)
+            opened += open (socket) ? 1 : 0;
+
+        if (reconnect)
+            thread = std::thread ([this] { keepOpen(); });
+    }
+
+    ~IdleConnections()
+    {
+        stopping = true;
+
+        if (thread.joinable())
+            thread.join();
+    }
+
+    /** How many of the first connections were opened. */
+    int getOpened() const { return opened; }
+
+    int getReopened() const { return reopened.load(); }
+
+private:
+    bool open (std::unique_ptr<juce::StreamingSocket>& socket)
+    {
+        socket = std::make_unique<juce::StreamingSocket>();
+        return socket->connect (address.host, address.port, 2000);
+    }
+
+    void keepOpen()
+    {
+        while (! stopping)
+        {
+            for (auto& socket : sockets)
+            {
+                // Readable means the server closed it (or it failed); either way, open a new one.
+                if (socket->waitUntilReady (true, 0) != 0)
+                {
+                    open (socket);
+                    ++reopened;
+                }
+            }
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+    }
+
+    const StreamAddress address;
+    std::vector<std::unique_ptr<juce::StreamingSocket>> sockets;
+    int opened = 0;
+    std::atomic<bool> stopping { false };
+    std::atomic<int> reopened { 0 };
+    std::thread thread;
+};
+
+} // namespace
+
+TEST_F (PhoneHttp, APhoneGetsItsPageWhileManyIdleConnectionsAreOpen)
+{
+    for (const auto reconnect : { false, true })
+    {
+        IdleConnections idle (*address, 250, reconnect);
+        ASSERT_EQ (idle.getOpened(), 250);
+
+        // Reconnecting ones are closed and opened again over and over while the phone asks.
+        if (reconnect)
+        {
+            ASSERT_TRUE (waitFor ([&] { return idle.getReopened() >= 250; }));
+        }
+
+        const auto before = juce::Time::getMillisecondCounter();
+        RawClient phone;
+        ASSERT_TRUE (phone.connect (*address));
+        phone.send ("GET /" + token + "/ HTTP/1.1\r\nHost: phone\r\n\r\n");
+        const auto answer = phone.readUntilClosed (3000);
+        const auto took = juce::Time::getMillisecondCounter() - before;
+
+        EXPECT_TRUE (answer == pageAnswer()) << "reconnecting: " << reconnect << ", answered " << statusLine (answer);
+        EXPECT_LT (took, 1000u) << "reconnecting: " << reconnect;
+
+    }
+}
+
+TEST_F (PhoneHttp, TheOldestWaitingConnectionIsDroppedFirst)
+{
+    // Without its blank line this request would be answered at its deadline, 2 s from now.
+    RawClient oldest;
+    ASSERT_TRUE (oldest.connect (*address));
+    oldest.send ("GET /" + token + "/ HTTP/1.1\r\n");
+    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+
+    std::vector<std::unique_ptr<RawClient>> others;
+
+    for (int i = 0; i < PhoneStream::Server::maxPendingConnections; ++i)
+    {
+        others.push_back (std::make_unique<RawClient>());
+        ASSERT_TRUE (others.back()->connect (*address)) << i;
+    }
+
+    // One too many: the oldest is closed without an answer, long before its deadline...
+    const auto before = juce::Time::getMillisecondCounter();
+    EXPECT_EQ (statusLine (oldest.readUntilClosed (3000)), "(nothing)");
+    EXPECT_LT (juce::Time::getMillisecondCounter() - before, 1000u);
+
+    // ...the next oldest still waits, and the newest is served.
+    EXPECT_EQ (others.front()->socket.waitUntilReady (true, 0), 0);
+    others.back()->send ("GET /" + token + "/ HTTP/1.1\r\n\r\n");
+    const auto answer = others.back()->readUntilClosed();
+    EXPECT_TRUE (answer == pageAnswer()) << "answered " << statusLine (answer);
 }
 
 TEST_F (PhoneHttp, PageLengthCountsUTF8Bytes)
