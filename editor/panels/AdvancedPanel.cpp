@@ -63,19 +63,7 @@ AdvancedPanel::AdvancedPanel (float lowHz, float highHz, float panelScale, Range
     setSize (size.x, size.y);
 }
 
-AdvancedPanel::~AdvancedPanel()
-{
-    // The fields give their focus away as they go, which would apply an unfinished edit through
-    // an owner that is going too.
-    for (auto* field : { &minEditor, &maxEditor })
-    {
-        field->onReturnKey = nullptr;
-        field->onFocusLost = nullptr;
-    }
-
-    onRange = nullptr;
-    onTextSize = nullptr;
-}
+AdvancedPanel::~AdvancedPanel() = default;
 
 void AdvancedPanel::applyRange()
 {

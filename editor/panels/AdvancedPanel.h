@@ -13,8 +13,9 @@ namespace tn
     the send link exists, the multiple-references option. It applies the range and the text size
     only through the owner's two callbacks and sets the option directly.
 
-    Destroying the panel applies nothing, not even an edit left in a focused field: an owner that
-    tears down destroys the panel before the box around it. */
+    The fields report Return and the loss of focus through messages that the framework posts and
+    drops with them: destroying the panel applies nothing, not even an edit left in a focused
+    field. */
 class AdvancedPanel : public juce::Component
 {
 public:
