@@ -38,8 +38,7 @@ AdvancedPanel::AdvancedPanel (float lowHz, float highHz, float panelScale, Range
 
     for (auto* field : { &minEditor, &maxEditor })
     {
-        field->setFont (vl::makeFont (13.0f * scale));
-        field->applyFontToAllText (vl::makeFont (13.0f * scale));
+        field->applyFontToAllText (vl::makeFont (13.0f * scale));   // and to what is typed later
         field->setJustification (juce::Justification::centredLeft);
         field->setIndents (juce::roundToInt (6.0f * scale), 0);
         field->onReturnKey = [this] { applyRange(); };

@@ -5,12 +5,15 @@
 // Some reactions the framework posts (a text editor's Return and Escape): pump messages after them.
 
 #include "MessagePump.h"
+#include "SyntheticMouse.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace tn::test
 {
 
+/** Holds the display's keyboard focus turn (FocusTurn) for its lifetime, so that no other test
+    process takes the focus from its window meanwhile. */
 class DesktopKeyboard
 {
 public:
@@ -56,6 +59,7 @@ public:
     }
 
 private:
+    const FocusTurn turn { true };
     juce::Component& window;
 };
 

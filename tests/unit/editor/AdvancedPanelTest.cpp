@@ -141,6 +141,11 @@ struct PanelOnDesktop : ::testing::Test
 {
     void open (float lowHz, float highHz, bool showSend = false)
     {
+        keys.reset();
+        pointer.reset();
+        window.reset();
+        panel.reset();
+
         graph.low = lowHz;
         graph.high = highHz;
         panel = std::make_unique<AdvancedPanel> (lowHz, highHz, 1.0f,
@@ -192,6 +197,7 @@ struct PanelOnDesktop : ::testing::Test
     juce::String minText() const   { return panel->getMinEditor().getText(); }
     juce::String maxText() const   { return panel->getMaxEditor().getText(); }
 
+    const FocusTurn focusTurn { true };   // the display's keyboard focus for the whole test
     vl::LookAndFeel lookAndFeel;
     GraphRange graph;
     std::vector<int> sizes;
