@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 namespace tn::test
 {
@@ -119,6 +120,31 @@ public:
 
     int paints = 0;
 };
+
+/** Counts the repaints a component asks for, without a window: a visible component hands every
+    repaint to its cached image first. Made by countRepaints, owned by the component. */
+struct RepaintCounter : juce::CachedComponentImage
+{
+    void paint (juce::Graphics&) override                         {}
+    bool invalidateAll() override                                 { ++repaints; return true; }
+    bool invalidate (const juce::Rectangle<int>&) override        { ++repaints; return true; }
+    void releaseResources() override                              {}
+
+    /** The repaints asked for since the last call. */
+    int take()   { return std::exchange (repaints, 0); }
+
+    int repaints = 0;
+};
+
+/** Makes the component visible and counts its repaint requests from now on. */
+inline RepaintCounter& countRepaints (juce::Component& component)
+{
+    component.setVisible (true);
+    auto* counter = new RepaintCounter();
+    component.setCachedComponentImage (counter);
+    counter->take();
+    return *counter;
+}
 
 /** Paints now whatever the window was asked to repaint (as its next display refresh would). */
 inline void flushRepaints (juce::Component& windowOnDesktop)

@@ -2,6 +2,7 @@
 #include "shared/SectionHeader.h"
 
 #include "support/SyntheticMouse.h"
+#include "support/ViewRendering.h"
 
 #include <gtest/gtest.h>
 
@@ -103,28 +104,11 @@ TEST (SectionHeader, ReleaseInsideAsksTheOwnerToToggle)
     header.mouseUp (mouseEvent (header, { 60.0f, 10.0f }));   // no owner: nothing happens
 }
 
-/** Counts the header's repaint requests without a window: a visible component hands every
-    repaint to its cached image first. */
-struct RepaintCounter : juce::CachedComponentImage
-{
-    void paint (juce::Graphics&) override                         {}
-    bool invalidateAll() override                                 { ++repaints; return true; }
-    bool invalidate (const juce::Rectangle<int>&) override        { ++repaints; return true; }
-    void releaseResources() override                              {}
-
-    int take()   { return std::exchange (repaints, 0); }
-
-    int repaints = 0;
-};
-
 TEST (SectionHeader, RepaintsOnlyWhenWhatItShowsChanges)
 {
     vl::SectionHeader header ("DISPLAY");
     header.setSize (200, 20);
-    header.setVisible (true);
-    auto* counter = new RepaintCounter();   // owned by the header
-    header.setCachedComponentImage (counter);
-    counter->take();
+    auto* counter = &tn::test::countRepaints (header);
 
     EXPECT_EQ (header.getSummary(), "");
     header.setSummary ("Smooth 1/6");
