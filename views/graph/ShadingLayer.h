@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace tn
+{
+
+/** An offscreen layer for the spectrum graph's difference shading: any number of shaded bands and
+    bars are drawn into it without allocating, then laid over the graph in one go. */
+class ShadingLayer
+{
+public:
+    /** Fits the layer to a component of that size drawn at a pixel scale (a new image only when
+        either changed). */
+    void prepare (int width, int height, float pixelScale);
+
+    /** Fills the band between two polylines that share their x positions (points first..last,
+        x ascending) in a colour whose opacity runs linearly from alphaTop at gradientTop to
+        alphaBottom at gradientBottom. Edges are anti-aliased. */
+    void fillBand (const float* xs, const float* ysA, const float* ysB, int first, int last, juce::Colour colour,
+                   float alphaTop, float alphaBottom, float gradientTop, float gradientBottom);
+
+    /** Fills a rectangle in a colour (with its alpha); partly covered pixels are blended. */
+    void fillRectangle (juce::Rectangle<float> area, juce::Colour colour);
+
+    /** Lays what was drawn since the last call over the graphics context, then clears it. */
+    void drawAndClear (juce::Graphics& g);
+
+    /** True when nothing was drawn since the last drawAndClear. */
+    bool isClear() const { return dirty.isEmpty(); }
+
+private:
+    void blend (juce::PixelARGB* pixel, juce::PixelARGB colour, float alpha) const;
+
+    juce::Image image;
+    float pixelScale = 1.0f;
+    juce::Rectangle<int> dirty;
+};
+
+} // namespace tn
