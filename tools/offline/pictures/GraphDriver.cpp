@@ -16,9 +16,6 @@ namespace
         GraphDriver (TonmirraProcessor& p, const PictureRequest& request)
             : processor (p)
         {
-            // Without the window's title-row controls, the tags start right after the title.
-            graph.setTitleInset (graph.getTitleBoxWidth());
-
             if (request.zoom)
             {
                 const auto& z = *request.zoom;
@@ -46,6 +43,9 @@ namespace
             graph.setFocusRegionName (region >= 0 ? juce::String (frequencyRegions[(size_t) juce::jmin (region, 6)].name)
                                                   : juce::String());
             graph.setListenMode (processor.getListenMode());
+
+            // Without the window's title-row controls, the tags start right after the title.
+            graph.setTitleInset (graph.getTitleBoxWidth());
             graph.tick (dt);
         }
 
