@@ -26,13 +26,14 @@ struct GraphTestAccess
     static std::optional<float> autoBottom (const G& g)       { return g.autoBottom; }
     static float autoTopTarget (const G& g)                   { return g.autoTopTarget; }
     static float zoomBadgeAlpha (const G& g)                  { return g.zoomBadgeAlpha; }
-    static float hoverX (const G& g)                          { return g.hoverX; }
+    static float& hoverX (G& g)                               { return g.hoverX; }
     static bool titleHovered (const G& g)                     { return g.titleHovered; }
     static bool mouseInside (const G& g)                      { return g.mouseInside; }
     static bool dragging (const G& g)                         { return g.dragging; }
     static G::DragMode dragMode (const G& g)                  { return g.dragMode; }
-    static bool mixLineShown (const G& g)                     { return g.mixLineShown; }
-    static bool refLineShown (const G& g)                     { return g.refLineShown; }
+    static bool& mixLineShown (G& g)                          { return g.mixLineShown; }
+    static bool& refLineShown (G& g)                          { return g.refLineShown; }
+    static const std::vector<PlacedCallout>& callouts (const G& g)   { return g.placed; }
     static juce::Rectangle<float> titleBox (const G& g)       { return g.titleBox; }
     static juce::Rectangle<float> mixLegendBox (const G& g)   { return g.mixLegendBox; }
     static juce::Rectangle<float> refLegendBox (const G& g)   { return g.refLegendBox; }

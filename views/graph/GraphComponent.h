@@ -144,11 +144,13 @@ private:
     Frame beginFrame();
     float xOf (float hz, const Frame&) const;
     float yOf (float db, const Frame&) const;
-    void paintPanel (juce::Graphics&, const Frame&) const;
+    void clipToPanel (juce::Graphics&, const Frame&);
+    void paintPanel (juce::Graphics&, const Frame&);
     void paintFrequencyGrid (juce::Graphics&, const Frame&) const;
     void paintStaticLayers (juce::Graphics&, const Frame&);
     void drawStaticLayer (juce::Graphics&) const;
     void paintTitleBackground (juce::Graphics&, const Frame&) const;
+    void paintCachedTitleBackground (juce::Graphics&, const Frame&) const;
     void paintLevelGrid (juce::Graphics&, const Frame&) const;
     void paintShading (juce::Graphics&, const Frame&);
     void paintCurves (juce::Graphics&, const Frame&);
@@ -215,7 +217,7 @@ private:
     std::vector<DifferenceRun> runs;
     std::vector<CalloutGroup> groups;
     std::vector<PlacedCallout> placed;
-    juce::Path curvePath, areaPath;
+    juce::Path curvePath, areaPath, panelOutline;
     ShadingLayer shading;
 
     // The panel, its grain and the frequency grid with its labels, drawn once per size, scale,

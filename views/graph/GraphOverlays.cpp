@@ -64,9 +64,6 @@ void GraphComponent::paintTitleRow (juce::Graphics& g, const Frame& f)
     const auto& l = f.layout;
     const auto s = f.s, t = f.t;
     const auto& skin = vl::getSkin();
-
-    paintTitleBackground (g, f);
-
     auto tagFont = vl::makeFont (9.5f * s * t);
     const auto b = l.titleHeight - 6.0f * s;
     const auto bandTag = makeBandTag (focusRegionName, isPartialBandSolo(), soloLow, soloMid, soloHigh);

@@ -156,29 +156,46 @@ void GraphComponent::paint (juce::Graphics& g)
     }
     else
     {
+        const juce::Graphics::ScopedSaveState saved (g);
         paintPanel (g, f);
         paintFrequencyGrid (g, f);
     }
 
+    // The plot's content stays clear of the rounded corners, so it needs no clip of its own.
     paintLevelGrid (g, f);
     paintShading (g, f);
     paintCurves (g, f);
     paintCallouts (g, f);
     paintBandSolo (g, f);
     paintHoverReadout (g, f);
+
+    // The overlays reach into the corners: they are clipped to the rounded panel as the panel is.
+    const juce::Graphics::ScopedSaveState saved (g);
+    clipToPanel (g, f);
+
     paintZoomBars (g, f);
+
+    if (staticLayerCaching)
+        paintCachedTitleBackground (g, f);
+    else
+        paintTitleBackground (g, f);
+
     paintTitleRow (g, f);
     paintStatus (g, f);
 }
 
-void GraphComponent::paintPanel (juce::Graphics& g, const Frame& f) const
+void GraphComponent::clipToPanel (juce::Graphics& g, const Frame& f)
+{
+    panelOutline.clear();
+    panelOutline.addRoundedRectangle (boundsOf (f.layout), 6.0f * f.s);
+    g.reduceClipRegion (panelOutline);
+}
+
+void GraphComponent::paintPanel (juce::Graphics& g, const Frame& f)
 {
     const auto bounds = boundsOf (f.layout);
     g.fillAll (juce::Colour (vl::colours::backgroundDark));
-
-    juce::Path outline;
-    outline.addRoundedRectangle (bounds, 6.0f * f.s);
-    g.reduceClipRegion (outline);
+    clipToPanel (g, f);
 
     g.setGradientFill (vl::makePanelGradient (graphPanelColour, bounds));
     g.fillAll();
@@ -255,12 +272,13 @@ void GraphComponent::paintStaticLayers (juce::Graphics& g, const Frame& f)
         const auto h = juce::jmax (1, (int) std::ceil ((float) getHeight() * pixelScale));
 
         if (! staticLayer.isValid() || staticLayer.getWidth() != w || staticLayer.getHeight() != h)
-            staticLayer = juce::Image (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
+            staticLayer = juce::Image (juce::Image::ARGB, w, h, false, juce::SoftwareImageType());
 
         juce::Graphics layer (staticLayer);
         layer.addTransform (juce::AffineTransform::scale (pixelScale));
         paintPanel (layer, f);
         paintFrequencyGrid (layer, f);
+        paintTitleBackground (layer, f);
         staticKey = key;
     }
 
@@ -282,19 +300,17 @@ void GraphComponent::paintTitleBackground (juce::Graphics& g, const Frame& f) co
 {
     const auto& l = f.layout;
     const juce::Rectangle<float> row (0.0f, 0.0f, l.width, l.titleHeight - 1.0f);
-
-    if (staticLayerCaching && staticLayer.isValid())
-    {
-        // The cached panel holds exactly the title row's background: nothing else is drawn there.
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (row.toNearestInt());
-        drawStaticLayer (g);
-        return;
-    }
-
     g.setGradientFill (vl::makePanelGradient (graphPanelColour, boundsOf (l)));
     g.fillRect (row);
     vl::fillNoise (g, row, 0.0f);
+}
+
+void GraphComponent::paintCachedTitleBackground (juce::Graphics& g, const Frame& f) const
+{
+    // The cached panel holds the title row's background as the row paints it over the panel.
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (juce::Rectangle<float> (0.0f, 0.0f, f.layout.width, f.layout.titleHeight - 1.0f).toNearestInt());
+    drawStaticLayer (g);
 }
 
 void GraphComponent::paintLevelGrid (juce::Graphics& g, const Frame& f) const
@@ -336,11 +352,10 @@ void GraphComponent::paintShading (juce::Graphics& g, const Frame& f)
     const auto& l = f.layout;
     const auto& skin = vl::getSkin();
     findDifferenceRuns (shownDiff.data(), frequencies.data(), f.i0, f.i1, runs);
-
-    if (runs.empty())
-        return;
-
     shading.prepare (getWidth(), getHeight(), g.getInternalContext().getPhysicalPixelScaleFactor());
+
+    // The strip of the bars is always laid over, so that a paint costs the same with or without runs.
+    shading.include ({ l.plotLeft, l.plotBottom - 3.0f * f.s, l.plotWidth, 3.0f * f.s });
 
     for (const auto& run : runs)
     {
@@ -419,6 +434,8 @@ void GraphComponent::paintCurves (juce::Graphics& g, const Frame& f)
 
 void GraphComponent::paintCallouts (juce::Graphics& g, const Frame& f)
 {
+    placed.clear();
+
     if (! f.diffPresent || hoverX >= 0.0f)
         return;
 
@@ -429,7 +446,6 @@ void GraphComponent::paintCallouts (juce::Graphics& g, const Frame& f)
     const auto font = vl::makeFont (9.5f * f.s * f.t);
     g.setFont (font);
     const auto fontH = 9.0f * f.s;
-    placed.clear();
 
     for (const auto& group : groups)
     {

@@ -149,6 +149,14 @@ void ShadingLayer::fillRectangle (juce::Rectangle<float> area, juce::Colour colo
     dirty = dirty.getUnion (juce::Rectangle<int> (pxFrom, pyFrom, pxTo - pxFrom, pyTo - pyFrom));
 }
 
+void ShadingLayer::include (juce::Rectangle<float> area)
+{
+    const auto r = (area * pixelScale).getSmallestIntegerContainer().getIntersection (image.getBounds());
+
+    if (! r.isEmpty())
+        dirty = dirty.getUnion (r);
+}
+
 void ShadingLayer::drawAndClear (juce::Graphics& g)
 {
     if (dirty.isEmpty())

@@ -23,11 +23,12 @@ public:
     /** Fills a rectangle in a colour (with its alpha); partly covered pixels are blended. */
     void fillRectangle (juce::Rectangle<float> area, juce::Colour colour);
 
+    /** Counts an area as drawn, so that the next drawAndClear lays it over the context even when
+        nothing was drawn there: a layer laid over a fixed area costs the same whatever it holds. */
+    void include (juce::Rectangle<float> area);
+
     /** Lays what was drawn since the last call over the graphics context, then clears it. */
     void drawAndClear (juce::Graphics& g);
-
-    /** True when nothing was drawn since the last drawAndClear. */
-    bool isClear() const { return dirty.isEmpty(); }
 
 private:
     void blend (juce::PixelARGB* pixel, juce::PixelARGB colour, float alpha) const;
