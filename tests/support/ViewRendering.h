@@ -120,6 +120,34 @@ public:
     int paints = 0;
 };
 
+/** Counts the repaints a component asks for (each repaint() that reaches the framework), whether
+    or not it is on screen; the component must be visible. Made by countRepaints, owned by the
+    component. Paints as the component itself would. */
+class RepaintCounter : public juce::CachedComponentImage
+{
+public:
+    explicit RepaintCounter (juce::Component& c) : component (c) {}
+
+    void paint (juce::Graphics& g) override            { component.paintEntireComponent (g, false); }
+    bool invalidateAll() override                      { ++repaints; return true; }
+    bool invalidate (const juce::Rectangle<int>&) override   { ++repaints; return true; }
+    void releaseResources() override                   {}
+
+    int repaints = 0;
+
+private:
+    juce::Component& component;
+};
+
+/** Starts counting the component's repaints from zero. */
+inline RepaintCounter& countRepaints (juce::Component& component)
+{
+    auto* counter = new RepaintCounter (component);
+    component.setCachedComponentImage (counter);
+    counter->repaints = 0;
+    return *counter;
+}
+
 /** Paints now whatever the window was asked to repaint (as its next display refresh would). */
 inline void flushRepaints (juce::Component& windowOnDesktop)
 {
