@@ -205,6 +205,7 @@ void GraphComponent::setStaticLayerCaching (bool on)
 {
     staticLayerCaching = on;
     staticLayer = {};
+    sheenLayer = {};
     repaint();
 }
 

@@ -148,7 +148,9 @@ private:
     void paintPanel (juce::Graphics&, const Frame&);
     void paintFrequencyGrid (juce::Graphics&, const Frame&) const;
     void paintStaticLayers (juce::Graphics&, const Frame&);
-    void drawStaticLayer (juce::Graphics&) const;
+    void drawStaticLayer (juce::Graphics&, const juce::Image&) const;
+    static void setSheenFill (juce::Graphics&, const Frame&);
+    void paintMixArea (juce::Graphics&, const Frame&);
     void paintTitleBackground (juce::Graphics&, const Frame&) const;
     void paintCachedTitleBackground (juce::Graphics&, const Frame&) const;
     void paintLevelGrid (juce::Graphics&, const Frame&) const;
@@ -221,9 +223,9 @@ private:
     ShadingLayer shading;
 
     // The panel, its grain and the frequency grid with its labels, drawn once per size, scale,
-    // skin, text size and frequency view.
+    // skin, text size and frequency view; and the same under the mix area's sheen.
     bool staticLayerCaching = true;
-    juce::Image staticLayer;
+    juce::Image staticLayer, sheenLayer;
     StaticKey staticKey;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GraphComponent)

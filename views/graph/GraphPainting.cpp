@@ -161,7 +161,9 @@ void GraphComponent::paint (juce::Graphics& g)
         paintFrequencyGrid (g, f);
     }
 
-    // The plot's content stays clear of the rounded corners, so it needs no clip of its own.
+    // The plot's content stays clear of the rounded corners, so it needs no clip of its own. The
+    // mix's area lies under the grid and the shading: a faint sheen that the cached panel holds.
+    paintMixArea (g, f);
     paintLevelGrid (g, f);
     paintShading (g, f);
     paintCurves (g, f);
@@ -272,28 +274,74 @@ void GraphComponent::paintStaticLayers (juce::Graphics& g, const Frame& f)
         const auto h = juce::jmax (1, (int) std::ceil ((float) getHeight() * pixelScale));
 
         if (! staticLayer.isValid() || staticLayer.getWidth() != w || staticLayer.getHeight() != h)
-            staticLayer = juce::Image (juce::Image::ARGB, w, h, false, juce::SoftwareImageType());
+        {
+            staticLayer = juce::Image (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
+            sheenLayer = juce::Image (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
+        }
 
-        juce::Graphics layer (staticLayer);
-        layer.addTransform (juce::AffineTransform::scale (pixelScale));
-        paintPanel (layer, f);
-        paintFrequencyGrid (layer, f);
-        paintTitleBackground (layer, f);
+        {
+            juce::Graphics layer (staticLayer);
+            layer.addTransform (juce::AffineTransform::scale (pixelScale));
+            paintPanel (layer, f);
+            paintFrequencyGrid (layer, f);
+            paintTitleBackground (layer, f);
+        }
+
+        // The same with the sheen over the whole plot, for the area under the mix.
+        {
+            juce::Graphics layer (sheenLayer);
+            layer.drawImageAt (staticLayer, 0, 0);
+            layer.addTransform (juce::AffineTransform::scale (pixelScale));
+            const auto& l = f.layout;
+            setSheenFill (layer, f);
+            layer.fillRect (juce::Rectangle<float> (l.plotLeft - 1.0f, l.plotTop, l.plotWidth + 2.0f, l.plotHeight));
+        }
+
         staticKey = key;
     }
 
-    drawStaticLayer (g);
+    drawStaticLayer (g, staticLayer);
 }
 
-void GraphComponent::drawStaticLayer (juce::Graphics& g) const
+void GraphComponent::drawStaticLayer (juce::Graphics& g, const juce::Image& layer) const
 {
-    const auto pixelScale = (float) staticLayer.getWidth() / (float) juce::jmax (1, getWidth());
+    const auto pixelScale = (float) layer.getWidth() / (float) juce::jmax (1, getWidth());
     g.setOpacity (1.0f);   // images are drawn at the current colour's opacity
 
     if (pixelScale == 1.0f)
-        g.drawImageAt (staticLayer, 0, 0);
+        g.drawImageAt (layer, 0, 0);
     else
-        g.drawImageTransformed (staticLayer, juce::AffineTransform::scale (1.0f / pixelScale));
+        g.drawImageTransformed (layer, juce::AffineTransform::scale (1.0f / pixelScale));
+}
+
+void GraphComponent::setSheenFill (juce::Graphics& g, const Frame& f)
+{
+    const auto& l = f.layout;
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.075f), 0.0f, l.plotTop,
+                                             juce::Colours::white.withAlpha (0.01f), 0.0f, l.plotBottom, false));
+}
+
+void GraphComponent::paintMixArea (juce::Graphics& g, const Frame& f)
+{
+    if (! f.mixPresent || ! mixLineShown || f.i1 <= f.i0)
+        return;
+
+    const auto& l = f.layout;
+    buildCurvePath (areaPath, mixYs, f);
+    areaPath.lineTo (xs[(size_t) f.i1], l.plotBottom);
+    areaPath.lineTo (xs[(size_t) f.i0], l.plotBottom);
+    areaPath.closeSubPath();
+
+    if (staticLayerCaching && sheenLayer.isValid())
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (areaPath);
+        drawStaticLayer (g, sheenLayer);
+        return;
+    }
+
+    setSheenFill (g, f);
+    g.fillPath (areaPath);
 }
 
 void GraphComponent::paintTitleBackground (juce::Graphics& g, const Frame& f) const
@@ -310,7 +358,7 @@ void GraphComponent::paintCachedTitleBackground (juce::Graphics& g, const Frame&
     // The cached panel holds the title row's background as the row paints it over the panel.
     const juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (juce::Rectangle<float> (0.0f, 0.0f, f.layout.width, f.layout.titleHeight - 1.0f).toNearestInt());
-    drawStaticLayer (g);
+    drawStaticLayer (g, staticLayer);
 }
 
 void GraphComponent::paintLevelGrid (juce::Graphics& g, const Frame& f) const
@@ -354,9 +402,6 @@ void GraphComponent::paintShading (juce::Graphics& g, const Frame& f)
     findDifferenceRuns (shownDiff.data(), frequencies.data(), f.i0, f.i1, runs);
     shading.prepare (getWidth(), getHeight(), g.getInternalContext().getPhysicalPixelScaleFactor());
 
-    // The strip of the bars is always laid over, so that a paint costs the same with or without runs.
-    shading.include ({ l.plotLeft, l.plotBottom - 3.0f * f.s, l.plotWidth, 3.0f * f.s });
-
     for (const auto& run : runs)
     {
         const auto fill = juce::Colour (run.sign > 0 ? skin.referenceMore : skin.mixMore).withMultipliedSaturation (0.82f);
@@ -373,12 +418,18 @@ void GraphComponent::paintShading (juce::Graphics& g, const Frame& f)
         shading.fillBand (xs.data(), mixYs.data(), refYs.data(), run.first, run.last, fill,
                           run.sign > 0 ? strong : weak, run.sign > 0 ? weak : strong, top, bottom);
 
-        const auto x0 = xs[(size_t) run.first], x1 = xs[(size_t) run.last];
-        shading.fillRectangle ({ x0, l.plotBottom - 3.0f * f.s, x1 - x0, 3.0f * f.s },
-                               fill.withAlpha (shadingBarAlpha (run.excess)));
     }
 
     shading.drawAndClear (g);
+
+    // The bars under the runs, along the plot's bottom edge.
+    for (const auto& run : runs)
+    {
+        const auto fill = juce::Colour (run.sign > 0 ? skin.referenceMore : skin.mixMore).withMultipliedSaturation (0.82f);
+        const auto x0 = xs[(size_t) run.first], x1 = xs[(size_t) run.last];
+        g.setColour (fill.withAlpha (shadingBarAlpha (run.excess)));
+        g.fillRect (juce::Rectangle<float> (x0, l.plotBottom - 3.0f * f.s, x1 - x0, 3.0f * f.s));
+    }
 }
 
 void GraphComponent::buildCurvePath (juce::Path& path, const std::vector<float>& ys, const Frame& f) const
@@ -408,20 +459,11 @@ void GraphComponent::drawGlowingPath (juce::Graphics& g, const juce::Path& path,
 
 void GraphComponent::paintCurves (juce::Graphics& g, const Frame& f)
 {
-    const auto& l = f.layout;
     const auto& skin = vl::getSkin();
 
     if (f.mixPresent && mixLineShown && f.i1 > f.i0)
     {
         buildCurvePath (curvePath, mixYs, f);
-        buildCurvePath (areaPath, mixYs, f);
-        areaPath.lineTo (xs[(size_t) f.i1], l.plotBottom);
-        areaPath.lineTo (xs[(size_t) f.i0], l.plotBottom);
-        areaPath.closeSubPath();
-
-        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.075f), 0.0f, l.plotTop,
-                                                 juce::Colours::white.withAlpha (0.01f), 0.0f, l.plotBottom, false));
-        g.fillPath (areaPath);
         drawGlowingPath (g, curvePath, juce::Colour (skin.mix), f.s);
     }
 

@@ -1,6 +1,8 @@
 #include "ShadingLayer.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace tn
 {
@@ -19,20 +21,10 @@ void ShadingLayer::prepare (int width, int height, float scale)
         return;
 
     image = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    rowColours.resize ((size_t) h);
     pixelScale = scale;
-    dirty = {};
-}
-
-void ShadingLayer::blend (juce::PixelARGB* pixel, juce::PixelARGB colour, float alpha) const
-{
-    const auto a = (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (alpha * (float) colour.getAlpha()));
-
-    if (a == 0)
-        return;
-
-    juce::PixelARGB source (a, colour.getRed(), colour.getGreen(), colour.getBlue());
-    source.premultiply();
-    pixel->blend (source);
+    columnWidth = (w + numColumns - 1) / numColumns;
+    dirtyRows.fill ({});
 }
 
 void ShadingLayer::fillBand (const float* xs, const float* ysA, const float* ysB, int first, int last,
@@ -51,16 +43,39 @@ void ShadingLayer::fillBand (const float* xs, const float* ysA, const float* ysB
         return;
 
     juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    const auto base = colour.withAlpha ((juce::uint8) 255).getPixelARGB();
-    const auto colourAlpha = colour.getFloatAlpha();
+
+    // The gradient's colour for every row the band can reach.
+    const auto opaque = colour.withAlpha ((juce::uint8) 255).getPixelARGB();
     const auto gradientSpan = (gradientBottom - gradientTop) * s;
+    auto bandTop = std::numeric_limits<float>::max(), bandBottom = std::numeric_limits<float>::lowest();
+
+    for (int i = first; i <= last; ++i)
+    {
+        bandTop = juce::jmin (bandTop, ysA[i] * s, ysB[i] * s);
+        bandBottom = juce::jmax (bandBottom, ysA[i] * s, ysB[i] * s);
+    }
+
+    const auto rowFrom = juce::jmax (0, (int) std::floor (bandTop));
+    const auto rowTo = juce::jmin (image.getHeight(), (int) std::ceil (bandBottom));
+
+    for (int py = rowFrom; py < rowTo; ++py)
+    {
+        const auto t = gradientSpan > 0.0f
+                           ? juce::jlimit (0.0f, 1.0f, ((float) py + 0.5f - gradientTop * s) / gradientSpan)
+                           : 0.0f;
+        const auto alpha = (alphaTop + (alphaBottom - alphaTop) * t) * colour.getFloatAlpha();
+        auto c = opaque;
+        c.multiplyAlpha (juce::jlimit (0, 255, (int) (alpha * 255.0f + 0.5f)));
+        rowColours[(size_t) py] = c;
+    }
+
     float lows[subColumns], highs[subColumns];
     int segment = first;
-    int rowFrom = image.getHeight(), rowTo = 0;
 
     for (int px = pxFrom; px < pxTo; ++px)
     {
         auto columnTop = std::numeric_limits<float>::max(), columnBottom = std::numeric_limits<float>::lowest();
+        auto innerTop = std::numeric_limits<float>::lowest(), innerBottom = std::numeric_limits<float>::max();
 
         for (int k = 0; k < subColumns; ++k)
         {
@@ -68,7 +83,10 @@ void ShadingLayer::fillBand (const float* xs, const float* ysA, const float* ysB
             lows[k] = highs[k] = 0.0f;
 
             if (x < left || x > right)
+            {
+                innerTop = std::numeric_limits<float>::max();   // a sample outside: no row is whole
                 continue;
+            }
 
             while (segment < last - 1 && xs[segment + 1] * s < x)
                 ++segment;
@@ -81,17 +99,28 @@ void ShadingLayer::fillBand (const float* xs, const float* ysA, const float* ysB
             highs[k] = juce::jmax (a, b);
             columnTop = juce::jmin (columnTop, lows[k]);
             columnBottom = juce::jmax (columnBottom, highs[k]);
+            innerTop = juce::jmax (innerTop, lows[k]);
+            innerBottom = juce::jmin (innerBottom, highs[k]);
         }
 
         if (! (columnBottom > columnTop))
             continue;
 
-        const auto pyFrom = juce::jmax (0, (int) std::floor (columnTop));
-        const auto pyTo = juce::jmin (image.getHeight(), (int) std::ceil (columnBottom));
-        rowFrom = juce::jmin (rowFrom, pyFrom);
-        rowTo = juce::jmax (rowTo, pyTo);
+        const auto pyFrom = juce::jmax (rowFrom, (int) std::floor (columnTop));
+        const auto pyTo = juce::jmin (rowTo, (int) std::ceil (columnBottom));
 
-        for (int py = pyFrom; py < pyTo; ++py)
+        if (pyTo <= pyFrom)
+            continue;
+
+        auto& rows = dirtyRows[(size_t) (px / columnWidth)];
+        rows = rows.isEmpty() ? juce::Range<int> (pyFrom, pyTo) : rows.getUnionWith ({ pyFrom, pyTo });
+
+        // Rows that every sample covers whole take the row's colour as it is; only the edge rows
+        // need their coverage worked out.
+        const auto wholeFrom = juce::jlimit (pyFrom, pyTo, (int) std::ceil (innerTop));
+        const auto wholeTo = juce::jlimit (wholeFrom, pyTo, (int) std::floor (innerBottom));
+
+        const auto blendEdge = [&] (int py)
         {
             float coverage = 0.0f;
 
@@ -99,86 +128,66 @@ void ShadingLayer::fillBand (const float* xs, const float* ysA, const float* ysB
                 coverage += juce::jmax (0.0f, juce::jmin (highs[k], (float) py + 1.0f) - juce::jmax (lows[k], (float) py));
 
             if (coverage <= 0.0f)
-                continue;
+                return;
 
-            const auto t = gradientSpan > 0.0f
-                               ? juce::jlimit (0.0f, 1.0f, ((float) py + 0.5f - gradientTop * s) / gradientSpan)
-                               : 0.0f;
-            const auto alpha = alphaTop + (alphaBottom - alphaTop) * t;
-            blend ((juce::PixelARGB*) data.getPixelPointer (px, py), base,
-                   colourAlpha * alpha * coverage / (float) subColumns);
+            auto c = rowColours[(size_t) py];
+            c.multiplyAlpha (juce::jlimit (0, 255, (int) (coverage * 255.0f / (float) subColumns + 0.5f)));
+            reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (px, py))->blend (c);
+        };
+
+        for (int py = pyFrom; py < wholeFrom; ++py)
+            blendEdge (py);
+
+        auto* pixel = data.getPixelPointer (px, wholeFrom);
+
+        for (int py = wholeFrom; py < wholeTo; ++py, pixel += data.lineStride)
+        {
+            auto* p = reinterpret_cast<juce::PixelARGB*> (pixel);
+
+            // Runs do not overlap: the layer is mostly still clear here.
+            if (p->getNativeARGB() == 0)
+                *p = rowColours[(size_t) py];
+            else
+                p->blend (rowColours[(size_t) py]);
         }
+
+        for (int py = wholeTo; py < pyTo; ++py)
+            blendEdge (py);
     }
-
-    if (rowTo > rowFrom)
-        dirty = dirty.getUnion (juce::Rectangle<int> (pxFrom, rowFrom, pxTo - pxFrom, rowTo - rowFrom));
-}
-
-void ShadingLayer::fillRectangle (juce::Rectangle<float> area, juce::Colour colour)
-{
-    if (! image.isValid())
-        return;
-
-    const auto r = area * pixelScale;
-    const auto pxFrom = juce::jmax (0, (int) std::floor (r.getX()));
-    const auto pxTo = juce::jmin (image.getWidth(), (int) std::ceil (r.getRight()));
-    const auto pyFrom = juce::jmax (0, (int) std::floor (r.getY()));
-    const auto pyTo = juce::jmin (image.getHeight(), (int) std::ceil (r.getBottom()));
-
-    if (pxTo <= pxFrom || pyTo <= pyFrom)
-        return;
-
-    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    const auto base = colour.withAlpha ((juce::uint8) 255).getPixelARGB();
-    const auto colourAlpha = colour.getFloatAlpha();
-
-    const auto overlap = [] (float from, float to, int pixel)
-    {
-        return juce::jmax (0.0f, juce::jmin (to, (float) pixel + 1.0f) - juce::jmax (from, (float) pixel));
-    };
-
-    for (int py = pyFrom; py < pyTo; ++py)
-    {
-        const auto rowCoverage = overlap (r.getY(), r.getBottom(), py);
-
-        for (int px = pxFrom; px < pxTo; ++px)
-            blend ((juce::PixelARGB*) data.getPixelPointer (px, py), base,
-                   colourAlpha * rowCoverage * overlap (r.getX(), r.getRight(), px));
-    }
-
-    dirty = dirty.getUnion (juce::Rectangle<int> (pxFrom, pyFrom, pxTo - pxFrom, pyTo - pyFrom));
-}
-
-void ShadingLayer::include (juce::Rectangle<float> area)
-{
-    const auto r = (area * pixelScale).getSmallestIntegerContainer().getIntersection (image.getBounds());
-
-    if (! r.isEmpty())
-        dirty = dirty.getUnion (r);
 }
 
 void ShadingLayer::drawAndClear (juce::Graphics& g)
 {
-    if (dirty.isEmpty())
+    if (! image.isValid())
         return;
 
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+
+    for (int c = 0; c < numColumns; ++c)
     {
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion ((dirty.toFloat() / pixelScale).getSmallestIntegerContainer());
+        const auto x = c * columnWidth;
+        const auto w = juce::jmin (columnWidth, image.getWidth() - x);
+
+        if (w <= 0)
+            break;
+
+        auto rows = dirtyRows[(size_t) c];
+
+        if (rows.isEmpty())
+            rows = { image.getHeight() - 1, image.getHeight() };
+
+        // Only the column's rows: the framework's work follows the size of the image it draws.
+        const juce::Rectangle<int> area (x, rows.getStart(), w, rows.getLength());
         g.setOpacity (1.0f);   // images are drawn at the current colour's opacity
+        g.drawImageTransformed (image.getClippedImage (area),
+                                juce::AffineTransform::translation ((float) area.getX(), (float) area.getY())
+                                    .scaled (1.0f / pixelScale));
 
-        if (pixelScale == 1.0f)
-            g.drawImageAt (image, 0, 0);
-        else
-            g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / pixelScale));
+        for (int y = rows.getStart(); y < rows.getEnd(); ++y)
+            std::memset (data.getPixelPointer (x, y), 0, (size_t) (w * data.pixelStride));
+
+        dirtyRows[(size_t) c] = {};
     }
-
-    juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
-
-    for (int y = dirty.getY(); y < dirty.getBottom(); ++y)
-        std::memset (data.getPixelPointer (dirty.getX(), y), 0, (size_t) (dirty.getWidth() * data.pixelStride));
-
-    dirty = {};
 }
 
 } // namespace tn

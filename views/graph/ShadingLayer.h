@@ -2,11 +2,15 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
+#include <vector>
+
 namespace tn
 {
 
-/** An offscreen layer for the spectrum graph's difference shading: any number of shaded bands and
-    bars are drawn into it without allocating, then laid over the graph in one go. */
+/** An offscreen layer for the spectrum graph's difference shading: any number of shaded bands are
+    drawn into it without allocating, then laid over the graph column by column, each column only
+    over the rows drawn in it. */
 class ShadingLayer
 {
 public:
@@ -20,22 +24,19 @@ public:
     void fillBand (const float* xs, const float* ysA, const float* ysB, int first, int last, juce::Colour colour,
                    float alphaTop, float alphaBottom, float gradientTop, float gradientBottom);
 
-    /** Fills a rectangle in a colour (with its alpha); partly covered pixels are blended. */
-    void fillRectangle (juce::Rectangle<float> area, juce::Colour colour);
-
-    /** Counts an area as drawn, so that the next drawAndClear lays it over the context even when
-        nothing was drawn there: a layer laid over a fixed area costs the same whatever it holds. */
-    void include (juce::Rectangle<float> area);
-
-    /** Lays what was drawn since the last call over the graphics context, then clears it. */
+    /** Lays what was drawn since the last call over the graphics context, then clears it. Every
+        column is laid over (one transparent row when nothing was drawn in it), so the work of a
+        paint does not depend on what the bands hold. */
     void drawAndClear (juce::Graphics& g);
 
-private:
-    void blend (juce::PixelARGB* pixel, juce::PixelARGB colour, float alpha) const;
+    static constexpr int numColumns = 32;
 
+private:
     juce::Image image;
+    std::vector<juce::PixelARGB> rowColours;   // the band's colour at each row, premultiplied
     float pixelScale = 1.0f;
-    juce::Rectangle<int> dirty;
+    int columnWidth = 1;
+    std::array<juce::Range<int>, numColumns> dirtyRows {};
 };
 
 } // namespace tn
