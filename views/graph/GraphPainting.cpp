@@ -3,6 +3,7 @@
 #include "GraphComponent.h"
 
 #include "GraphColours.h"
+#include "GraphGrid.h"
 #include "GraphLevels.h"
 #include "GraphText.h"
 
@@ -207,58 +208,30 @@ void GraphComponent::paintPanel (juce::Graphics& g, const Frame& f)
 void GraphComponent::paintFrequencyGrid (juce::Graphics& g, const Frame& f) const
 {
     const auto& l = f.layout;
-    const auto octaves = std::log2 (viewHighHz / viewLowHz);
-
-    const auto isMajor = [octaves] (int k)
-    {
-        if (octaves > 6.0f)
-            return k == 1 || k == 2 || k == 5;
-
-        if (octaves > 3.0f)
-            return k == 1 || k == 2 || k == 3 || k == 5 || k == 7;
-
-        return true;
-    };
-
     const auto font = vl::makeFont (9.0f * f.s * f.t);
+    const auto widthOf = [&font] (const juce::String& text) { return font.getStringWidthFloat (text); };
     g.setFont (font);
     const auto baseline = l.plotBottom + 10.0f * f.s;
-    const auto lowLabel = formatFrequencyTick (viewLowHz), highLabel = formatFrequencyTick (viewHighHz);
-    const auto lowWidth = font.getStringWidthFloat (lowLabel), highWidth = font.getStringWidthFloat (highLabel);
+    const auto highLabel = formatFrequencyTick (viewHighHz);
 
     g.setColour (axisTextColour);
-    drawTextAt (g, lowLabel, l.plotLeft + 2.0f, baseline);
-    drawTextAt (g, highLabel, l.plotRight - highWidth - 2.0f, baseline);
+    drawTextAt (g, formatFrequencyTick (viewLowHz), l.plotLeft + 2.0f, baseline);
+    drawTextAt (g, highLabel, l.plotRight - widthOf (highLabel) - 2.0f, baseline);
 
-    auto previousRight = l.plotLeft + 2.0f + lowWidth;
-    const auto limit = l.plotRight - highWidth - 6.0f;
+    FrequencyGrid grid;
+    const auto n = makeFrequencyGrid (viewLowHz, viewHighHz, l, widthOf, grid);
 
-    for (float decade = 10.0f; decade <= 10000.0f; decade *= 10.0f)
+    for (int i = 0; i < n; ++i)
     {
-        for (int k = 1; k <= 9; ++k)
+        const auto& line = grid[(size_t) i];
+        g.setColour (line.major ? gridMajorColour : gridMinorColour);
+        g.fillRect ((int) line.x, (int) l.plotTop, 1, (int) (l.plotBottom - l.plotTop));
+
+        if (line.labelled)
         {
-            const auto hz = decade * (float) k;
-
-            if (hz < viewLowHz || hz > viewHighHz || hz < 20.0f || hz > 20000.0f)
-                continue;
-
-            const auto major = isMajor (k);
-            const auto xr = std::round (xOf (hz, f)) + 0.5f;
-            g.setColour (major ? gridMajorColour : gridMinorColour);
-            g.fillRect ((int) xr, (int) l.plotTop, 1, (int) (l.plotBottom - l.plotTop));
-
-            if (! major)
-                continue;
-
-            const auto label = formatFrequencyTick (hz);
-            const auto w = font.getStringWidthFloat (label);
-
-            if (xr - w / 2.0f > previousRight + 4.0f && xr + w / 2.0f < limit)
-            {
-                g.setColour (axisTextColour);
-                drawTextAt (g, label, xr - w / 2.0f, baseline);
-                previousRight = xr + w / 2.0f;
-            }
+            const auto label = formatFrequencyTick (line.hz);
+            g.setColour (axisTextColour);
+            drawTextAt (g, label, line.x - widthOf (label) / 2.0f, baseline);
         }
     }
 }

@@ -191,6 +191,16 @@ TEST_F (Interaction, CrossoverGrabsAndTheirGestures)
     EXPECT_NEAR (crossovers.back().hz, 2000.0f, 0.01f);   // min (5000 / 1.5, 4000), within 30..2000
     EXPECT_TRUE (zooms.empty());
 
+    // Within the ranges the crossovers keep a factor of 1.5 between them.
+    crossovers.clear();
+    graph.setSoloState (false, true, false, 150.0f, 1200.0f);
+    drag ({ xOf (150.0f), 200.0f }, { xOf (1100.0f), 200.0f });
+    EXPECT_NEAR (crossovers.back().hz, 800.0f, 0.01f);
+    graph.setSoloState (false, true, false, 600.0f, 1200.0f);
+    drag ({ xOf (1200.0f), 200.0f }, { xOf (700.0f), 200.0f });
+    EXPECT_NEAR (crossovers.back().hz, 900.0f, 0.01f);
+    EXPECT_EQ (crossovers.back().index, 1);
+
     // Dragged out of its parameter's range, each crossover stops at its end.
     crossovers.clear();
     graph.setFrequencyRange (20.0f, 20000.0f);

@@ -1,7 +1,10 @@
 // The spectrum graph's geometry and its mappings, and the pure parts of its shading and callouts.
 
 #include "views/graph/GraphDifferences.h"
+#include "views/graph/GraphGrid.h"
 #include "views/graph/GraphLayout.h"
+
+#include "shared/Fonts.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +76,54 @@ TEST (GraphLayout, Mappings)
     const auto none = tn::makeGraphLayout (0, 0, 1.0f);
     EXPECT_EQ (tn::frequencyAtX (10.0f, 20.0f, 20000.0f, none), 20.0f);
     EXPECT_EQ (tn::levelAtStripY (10.0f, none), 36.0f);
+}
+
+TEST (GraphLayout, FrequencyGridLinesAndLabels)
+{
+    const auto l = tn::makeGraphLayout (1200, 600, 1.0f);
+    const auto font = vl::makeFont (9.0f * 2.2f);
+    const auto widthOf = [&font] (const juce::String& text) { return font.getStringWidthFloat (text); };
+    tn::FrequencyGrid grid;
+
+    const auto summary = [&] (float low, float high)
+    {
+        const auto n = tn::makeFrequencyGrid (low, high, l, widthOf, grid);
+        juce::StringArray majors, labels;
+
+        for (int i = 0; i < n; ++i)
+        {
+            if (grid[(size_t) i].major)
+                majors.add (juce::String (grid[(size_t) i].hz));
+
+            if (grid[(size_t) i].labelled)
+                labels.add (tn::formatFrequencyTick (grid[(size_t) i].hz));
+        }
+
+        return std::tuple { n, majors.joinIntoString (" "), labels.joinIntoString (" ") };
+    };
+
+    // About 10 octaves: 1, 2 and 5 of each decade are major; the 20k label would crowd the range
+    // label "20k" and is left out, as is none at the low end ("30" then "50").
+    const auto [n, majors, labels] = summary (30.0f, 20000.0f);
+    EXPECT_EQ (n, 7 + 9 + 9 + 2);   // 30..90, 100..900, 1k..9k, 10k and 20k
+    EXPECT_EQ (majors, "50 100 200 500 1000 2000 5000 10000 20000");
+    EXPECT_EQ (labels, "50 100 200 500 1k 2k 5k 10k");
+
+    // Three octaves: every multiple is major; the ends sit on the range labels.
+    const auto [n3, majors3, labels3] = summary (1000.0f, 8000.0f);
+    EXPECT_EQ (n3, 8);
+    EXPECT_EQ (majors3, "1000 2000 3000 4000 5000 6000 7000 8000");
+    EXPECT_EQ (labels3, "2k 3k 4k 5k 6k 7k");
+
+    // Between 3 and 6 octaves: 1, 2, 3, 5 and 7.
+    const auto [n5, majors5, labels5] = summary (100.0f, 4000.0f);
+    EXPECT_EQ (majors5, "100 200 300 500 700 1000 2000 3000");
+    EXPECT_EQ (labels5, "200 300 500 700 1k 2k 3k");
+
+    // 1 kHz in the full view: ln (1000 / 30) / ln (666.7) x 1178 = 635.3, column 635.
+    tn::makeFrequencyGrid (30.0f, 20000.0f, l, widthOf, grid);
+    EXPECT_EQ (grid[16].hz, 1000.0f);
+    EXPECT_EQ (grid[16].x, 635.5f);
 }
 
 TEST (GraphDifferences, SignsAndRuns)
