@@ -385,6 +385,39 @@ TEST_F (PaintFixture, CachedStaticLayersPaintWhatTheFullPaintDoes)
     }
 }
 
+TEST_F (PaintFixture, CachedLayersOnADisplayOfTwiceTheDensity)
+{
+    // A window on a display of scale 2 paints through a context that doubles everything: the
+    // cached layers are kept at the display's pixels, not blown up from the graph's.
+    const auto s = SnapshotBuilder().mix (-30.0f).reference (-26.0f).differenceRun (20.0f, 20000.0f, 0.0f)
+                       .differenceRun (80.0f, 300.0f, 4.0f).build();
+    const auto g = makeGraph (&s);
+    g->setSize (600, 300);
+    g->setSoloState (false, true, false, 150.0f, 5000.0f);
+
+    const auto paintDoubled = [&]
+    {
+        juce::Image image (juce::Image::ARGB, 1200, 600, true, juce::SoftwareImageType());
+        juce::Graphics graphics (image);
+        graphics.addTransform (juce::AffineTransform::scale (2.0f));
+        g->paintEntireComponent (graphics, false);
+        return image;
+    };
+
+    paintDoubled();
+    const auto cached = paintDoubled();
+    g->setStaticLayerCaching (false);
+    const auto full = paintDoubled();
+
+    int worst = 0;
+
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 1200; ++x)
+            worst = juce::jmax (worst, tn::test::colourDistance (cached.getPixelAt (x, y), full.getPixelAt (x, y)));
+
+    EXPECT_LE (worst, 1);
+}
+
 TEST_F (PaintFixture, PaintAllocatesTheSameForNoRunsAndForty)
 {
     // The mouse rests on the plot (no callouts, whose texts depend on the runs); the curves are
