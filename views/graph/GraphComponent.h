@@ -136,7 +136,6 @@ private:
     bool advanceCurves (double dt);
     void clampFrequencyRange();
     void clampLevelRange();
-    void markDirty()   { needsRepaint = true; }
     bool isZoomed() const;
     void updateTilt();
 
