@@ -13,14 +13,9 @@ namespace
     class GraphDriver : public DrivenView
     {
     public:
-        GraphDriver (TonmirraProcessor& p, const PictureRequest& request)
+        explicit GraphDriver (TonmirraProcessor& p)
             : processor (p)
         {
-            if (request.zoom)
-            {
-                const auto& z = *request.zoom;
-                graph.setZoom (z[0], z[1], z[2], z[3]);
-            }
         }
 
         juce::Component& getComponent() override   { return graph; }
@@ -51,6 +46,12 @@ namespace
 
         void pose (const PictureRequest& request) override
         {
+            if (request.zoom)
+            {
+                const auto& z = *request.zoom;
+                graph.setZoom (z[0], z[1], z[2], z[3]);
+            }
+
             if (request.hover)
             {
                 const auto at = *request.hover;
@@ -65,7 +66,7 @@ namespace
                 graph.mouseMove (event);
             }
 
-            // The mouse rests for half a second: the zoom bars fade in as the user would see them.
+            // Half a second later: the zoom bars have faded in as the user would see them.
             for (int i = 0; i < 30; ++i)
                 frame (nullptr, 1.0 / 60.0);
         }
@@ -76,8 +77,8 @@ namespace
     };
 
     const ViewRegistration registration ({ "graph", { 800, 400 },
-                                           [] (TonmirraProcessor& p, const PictureRequest& request)
-                                           { return std::make_unique<GraphDriver> (p, request); } });
+                                           [] (TonmirraProcessor& p, const PictureRequest&)
+                                           { return std::make_unique<GraphDriver> (p); } });
 }
 
 } // namespace tn::offline
