@@ -50,8 +50,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
                         { "0 dB/oct", "1.5 dB/oct", "3 dB/oct", "4.5 dB/oct", "6 dB/oct" }, 3, 1, false));
     layout.add (onOff (ParamIds::relative, "Relative dB", true, false));
     layout.add (onOff (ParamIds::hold, "Hold", false, false));
-    layout.add (crossover (ParamIds::xoverLow, "Low / Mid Crossover", 30.0f, 2000.0f, 250.0f, 150.0f));
-    layout.add (crossover (ParamIds::xoverHigh, "Mid / High Crossover", 500.0f, 16000.0f, 3000.0f, 5000.0f));
+    layout.add (crossover (ParamIds::xoverLow, "Low / Mid Crossover", CrossoverRange::lowMin, CrossoverRange::lowMax, 250.0f, 150.0f));
+    layout.add (crossover (ParamIds::xoverHigh, "Mid / High Crossover", CrossoverRange::highMin, CrossoverRange::highMax, 3000.0f, 5000.0f));
     layout.add (onOff (ParamIds::mono, "Mono", false, true));
     layout.add (onOff (ParamIds::side, "Side", false, true));
     return layout;

@@ -25,6 +25,13 @@ namespace ParamIds
     inline constexpr const char* side = "side";
 }
 
+/** The ranges of the two crossover parameters in Hz. */
+namespace CrossoverRange
+{
+    inline constexpr float lowMin = 30.0f, lowMax = 2000.0f;
+    inline constexpr float highMin = 500.0f, highMax = 16000.0f;
+}
+
 /** The twelve host-visible parameters, in their host order. */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 

@@ -121,28 +121,36 @@ public:
     int paints = 0;
 };
 
-/** Counts the repaints a component asks for, without a window: a visible component hands every
-    repaint to its cached image first. Made by countRepaints, owned by the component. */
-struct RepaintCounter : juce::CachedComponentImage
+/** Counts the repaints a component asks for (each repaint() that reaches the framework), whether
+    or not it is on screen. Made by countRepaints, owned by the component. Paints as the component
+    itself would. */
+class RepaintCounter : public juce::CachedComponentImage
 {
-    void paint (juce::Graphics&) override                         {}
-    bool invalidateAll() override                                 { ++repaints; return true; }
-    bool invalidate (const juce::Rectangle<int>&) override        { ++repaints; return true; }
-    void releaseResources() override                              {}
+public:
+    explicit RepaintCounter (juce::Component& c) : component (c) {}
+
+    void paint (juce::Graphics& g) override                    { component.paintEntireComponent (g, false); }
+    bool invalidateAll() override                              { ++repaints; return true; }
+    bool invalidate (const juce::Rectangle<int>&) override     { ++repaints; return true; }
+    void releaseResources() override                           {}
 
     /** The repaints asked for since the last call. */
     int take()   { return std::exchange (repaints, 0); }
 
     int repaints = 0;
+
+private:
+    juce::Component& component;
 };
 
-/** Makes the component visible and counts its repaint requests from now on. */
+/** Makes the component visible (a hidden component asks for no repaints) and counts its repaint
+    requests from zero. */
 inline RepaintCounter& countRepaints (juce::Component& component)
 {
     component.setVisible (true);
-    auto* counter = new RepaintCounter();
+    auto* counter = new RepaintCounter (component);
     component.setCachedComponentImage (counter);
-    counter->take();
+    counter->repaints = 0;
     return *counter;
 }
 

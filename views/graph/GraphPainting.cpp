@@ -1,0 +1,627 @@
+// GraphComponent: the plot (panel, grids, shading, curves, callouts, band solo, hover readout).
+
+#include "GraphComponent.h"
+
+#include "GraphColours.h"
+#include "GraphGrid.h"
+#include "GraphLevels.h"
+#include "GraphText.h"
+
+#include "../../shared/Palette.h"
+#include "../../shared/PanelPainting.h"
+#include "../../shared/Settings.h"
+
+#include <cmath>
+
+namespace tn
+{
+
+namespace
+{
+    void drawTextAt (juce::Graphics& g, const juce::String& text, float x, float baseline)
+    {
+        g.drawSingleLineText (text, juce::roundToInt (x), juce::roundToInt (baseline));
+    }
+
+    juce::Rectangle<float> boundsOf (const GraphLayout& l)
+    {
+        return { 0.0f, 0.0f, l.width, l.height };
+    }
+}
+
+bool GraphComponent::StaticKey::operator== (const StaticKey& o) const
+{
+    return width == o.width && height == o.height && pixelScale == o.pixelScale && textScale == o.textScale
+        && skin == o.skin && lowHz == o.lowHz && highHz == o.highHz;
+}
+
+//==============================================================================
+float GraphComponent::xOf (float hz, const Frame& f) const
+{
+    const auto& l = f.layout;
+    const auto x = xForFrequency (hz, viewLowHz, viewHighHz, l);
+
+    if (std::isnan (x))
+        return l.plotLeft - 1.0f;
+
+    return juce::jlimit (l.plotLeft - 1.0f, l.plotRight + 1.0f, x);
+}
+
+float GraphComponent::yOf (float db, const Frame& f) const
+{
+    auto share = (f.top - db) / (f.top - f.bottom);
+
+    if (std::isnan (share))
+        share = 1.0f;
+
+    return juce::jlimit (0.0f, 1.0f, share) * f.layout.plotHeight + f.layout.plotTop;
+}
+
+GraphComponent::Frame GraphComponent::beginFrame()
+{
+    Frame f;
+    f.layout = getLayout();
+    f.s = f.layout.scale;
+    f.t = vl::getTextScale();
+
+    const auto n = (int) frequencies.size();
+    f.n = n;
+    f.mixPresent = n > 0 && (int) shownMix.size() == n;
+    f.refPresent = n > 0 && (int) shownRef.size() == n;
+    f.diffPresent = f.mixPresent && f.refPresent && (int) shownDiff.size() == n;
+
+    const auto tilt = [&] (const std::vector<float>& shown, std::vector<float>& points, bool present)
+    {
+        points.resize (present ? (size_t) n : 0);
+
+        for (size_t i = 0; i < points.size(); ++i)
+            points[i] = shown[i] + tiltOffsets[i];
+    };
+
+    tilt (shownMix, mixPoints, f.mixPresent);
+    tilt (shownRef, refPoints, f.refPresent);
+
+    const TiltedCurves curves { f.mixPresent ? mixPoints.data() : nullptr, f.refPresent ? refPoints.data() : nullptr,
+                                frequencies.data(), n };
+
+    levelTarget = updateLevelReference (curves, relativeLevels, levelReference);
+    f.origin = levelOrigin (levelReference);
+
+    levelRangeFull = isLevelRangeFull();
+
+    if (levelRangeFull)
+    {
+        const auto target = autoLevelTarget (curves, viewLowHz, viewHighHz, f.origin);
+        autoTopTarget = target.top;
+        autoBottomTarget = target.bottom;
+
+        if (! autoTop.has_value() || ! autoBottom.has_value())
+        {
+            autoTop = target.top;
+            autoBottom = target.bottom;
+        }
+
+        f.top = *autoTop;
+        f.bottom = *autoBottom;
+    }
+    else
+    {
+        f.top = f.origin + viewTopDb;
+        f.bottom = f.origin + viewBottomDb;
+    }
+
+    zoomPresetTop = f.top - f.origin;
+    zoomPresetBottom = f.bottom - f.origin;
+
+    // The points drawn: one beyond each edge of the view.
+    f.i0 = 0;
+    f.i1 = n - 1;
+
+    for (int i = 0; i < n; ++i)
+        if (frequencies[(size_t) i] < viewLowHz)
+            f.i0 = i;
+
+    for (int i = n - 1; i >= 0; --i)
+        if (frequencies[(size_t) i] > viewHighHz)
+            f.i1 = i;
+
+    xs.resize ((size_t) n);
+
+    for (int i = 0; i < n; ++i)
+        xs[(size_t) i] = xOf (frequencies[(size_t) i], f);
+
+    const auto toScreen = [&] (const std::vector<float>& points, std::vector<float>& ys)
+    {
+        ys.resize (points.size());
+
+        for (size_t i = 0; i < points.size(); ++i)
+            ys[i] = yOf (points[i], f);
+    };
+
+    toScreen (mixPoints, mixYs);
+    toScreen (refPoints, refYs);
+    return f;
+}
+
+//==============================================================================
+void GraphComponent::paint (juce::Graphics& g)
+{
+    if (targetsDirty)
+        advanceCurves (0.0);
+
+    const auto f = beginFrame();
+
+    if (staticLayerCaching)
+    {
+        paintStaticLayers (g, f);
+    }
+    else
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        paintPanel (g, f);
+        paintFrequencyGrid (g, f);
+    }
+
+    // The plot's content stays clear of the rounded corners, so it needs no clip of its own. The
+    // mix's area lies under the grid and the shading: a faint sheen that the cached panel holds.
+    paintMixArea (g, f);
+    paintLevelGrid (g, f);
+    paintShading (g, f);
+    paintCurves (g, f);
+    paintCallouts (g, f);
+    paintBandSolo (g, f);
+    paintHoverReadout (g, f);
+
+    // The overlays reach into the corners: they are clipped to the rounded panel as the panel is.
+    const juce::Graphics::ScopedSaveState saved (g);
+    clipToPanel (g, f);
+
+    paintZoomBars (g, f);
+
+    if (staticLayerCaching)
+        paintCachedTitleBackground (g, f);
+    else
+        paintTitleBackground (g, f);
+
+    paintTitleRow (g, f);
+    paintStatus (g, f);
+}
+
+void GraphComponent::clipToPanel (juce::Graphics& g, const Frame& f)
+{
+    panelOutline.clear();
+    panelOutline.addRoundedRectangle (boundsOf (f.layout), 6.0f * f.s);
+    g.reduceClipRegion (panelOutline);
+}
+
+void GraphComponent::paintPanel (juce::Graphics& g, const Frame& f)
+{
+    const auto bounds = boundsOf (f.layout);
+    g.fillAll (juce::Colour (vl::colours::backgroundDark));
+    clipToPanel (g, f);
+
+    g.setGradientFill (vl::makePanelGradient (graphPanelColour, bounds));
+    g.fillAll();
+    vl::fillNoise (g, bounds, 0.0f);
+}
+
+void GraphComponent::paintFrequencyGrid (juce::Graphics& g, const Frame& f) const
+{
+    const auto& l = f.layout;
+    const auto font = vl::makeFont (9.0f * f.s * f.t);
+    const auto widthOf = [&font] (const juce::String& text) { return font.getStringWidthFloat (text); };
+    g.setFont (font);
+    const auto baseline = l.plotBottom + 10.0f * f.s;
+    const auto highLabel = formatFrequencyTick (viewHighHz);
+
+    g.setColour (axisTextColour);
+    drawTextAt (g, formatFrequencyTick (viewLowHz), l.plotLeft + 2.0f, baseline);
+    drawTextAt (g, highLabel, l.plotRight - widthOf (highLabel) - 2.0f, baseline);
+
+    FrequencyGrid grid;
+    const auto n = makeFrequencyGrid (viewLowHz, viewHighHz, l, widthOf, grid);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto& line = grid[(size_t) i];
+        g.setColour (line.major ? gridMajorColour : gridMinorColour);
+        g.fillRect ((int) line.x, (int) l.plotTop, 1, (int) (l.plotBottom - l.plotTop));
+
+        if (line.labelled)
+        {
+            const auto label = formatFrequencyTick (line.hz);
+            g.setColour (axisTextColour);
+            drawTextAt (g, label, line.x - widthOf (label) / 2.0f, baseline);
+        }
+    }
+}
+
+void GraphComponent::paintStaticLayers (juce::Graphics& g, const Frame& f)
+{
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const StaticKey key { getWidth(), getHeight(), pixelScale, f.t, vl::getSkinIndex(), viewLowHz, viewHighHz };
+
+    if (! staticLayer.isValid() || ! (key == staticKey))
+    {
+        const auto w = juce::jmax (1, (int) std::ceil ((float) getWidth() * pixelScale));
+        const auto h = juce::jmax (1, (int) std::ceil ((float) getHeight() * pixelScale));
+
+        if (! staticLayer.isValid() || staticLayer.getWidth() != w || staticLayer.getHeight() != h)
+        {
+            staticLayer = juce::Image (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
+            sheenLayer = juce::Image (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
+        }
+
+        {
+            juce::Graphics layer (staticLayer);
+            layer.addTransform (juce::AffineTransform::scale (pixelScale));
+            paintPanel (layer, f);
+            paintFrequencyGrid (layer, f);
+            paintTitleBackground (layer, f);
+        }
+
+        // The same with the sheen over the whole plot, for the area under the mix.
+        {
+            juce::Graphics layer (sheenLayer);
+            layer.drawImageAt (staticLayer, 0, 0);
+            layer.addTransform (juce::AffineTransform::scale (pixelScale));
+            const auto& l = f.layout;
+            setSheenFill (layer, f);
+            layer.fillRect (juce::Rectangle<float> (l.plotLeft - 1.0f, l.plotTop, l.plotWidth + 2.0f, l.plotHeight));
+        }
+
+        staticKey = key;
+    }
+
+    drawStaticLayer (g, staticLayer);
+}
+
+void GraphComponent::drawStaticLayer (juce::Graphics& g, const juce::Image& layer) const
+{
+    const auto pixelScale = (float) layer.getWidth() / (float) juce::jmax (1, getWidth());
+    g.setOpacity (1.0f);   // images are drawn at the current colour's opacity
+
+    if (pixelScale == 1.0f)
+        g.drawImageAt (layer, 0, 0);
+    else
+        g.drawImageTransformed (layer, juce::AffineTransform::scale (1.0f / pixelScale));
+}
+
+void GraphComponent::setSheenFill (juce::Graphics& g, const Frame& f)
+{
+    const auto& l = f.layout;
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.075f), 0.0f, l.plotTop,
+                                             juce::Colours::white.withAlpha (0.01f), 0.0f, l.plotBottom, false));
+}
+
+void GraphComponent::paintMixArea (juce::Graphics& g, const Frame& f)
+{
+    if (! f.mixPresent || ! mixLineShown || f.i1 <= f.i0)
+        return;
+
+    const auto& l = f.layout;
+    buildCurvePath (areaPath, mixYs, f);
+    areaPath.lineTo (xs[(size_t) f.i1], l.plotBottom);
+    areaPath.lineTo (xs[(size_t) f.i0], l.plotBottom);
+    areaPath.closeSubPath();
+
+    if (staticLayerCaching && sheenLayer.isValid())
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (areaPath);
+        drawStaticLayer (g, sheenLayer);
+        return;
+    }
+
+    setSheenFill (g, f);
+    g.fillPath (areaPath);
+}
+
+void GraphComponent::paintTitleBackground (juce::Graphics& g, const Frame& f) const
+{
+    const auto& l = f.layout;
+    const juce::Rectangle<float> row (0.0f, 0.0f, l.width, l.titleHeight - 1.0f);
+    g.setGradientFill (vl::makePanelGradient (graphPanelColour, boundsOf (l)));
+    g.fillRect (row);
+    vl::fillNoise (g, row, 0.0f);
+}
+
+void GraphComponent::paintCachedTitleBackground (juce::Graphics& g, const Frame& f) const
+{
+    // The cached panel holds the title row's background as the row paints it over the panel.
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (juce::Rectangle<float> (0.0f, 0.0f, f.layout.width, f.layout.titleHeight - 1.0f).toNearestInt());
+    drawStaticLayer (g, staticLayer);
+}
+
+void GraphComponent::paintLevelGrid (juce::Graphics& g, const Frame& f) const
+{
+    const auto& l = f.layout;
+    const auto labelOrigin = relativeLevels ? f.origin : 0.0f;
+    const auto font = vl::makeFont (8.5f * f.s * f.t);
+    g.setFont (font);
+
+    forEachLevelLine (f.top, f.bottom, labelOrigin, [&] (float v)
+    {
+        const auto y = std::round (yOf (v + labelOrigin, f)) + 0.5f;
+
+        if (y < l.plotTop + 2.0f || y > l.plotBottom - 2.0f)
+            return;
+
+        const auto zeroLine = relativeLevels && std::abs (v) < 0.01f;
+
+        if (l.plotRight > 0.0f)
+        {
+            g.setColour (zeroLine ? gridMajorColour : gridMinorColour);
+            g.fillRect (juce::Rectangle<float> (0.0f, (float) (int) y, l.plotRight, 1.0f));
+        }
+
+        if (y >= l.plotTop + 9.0f * f.s)
+        {
+            const auto label = formatLevelLabel (v, relativeLevels);
+            g.setColour (juce::Colours::white.withAlpha (0.6f));
+            drawTextAt (g, label, l.plotRight - font.getStringWidthFloat (label) - 3.0f, y - 2.0f);
+        }
+    });
+}
+
+void GraphComponent::paintShading (juce::Graphics& g, const Frame& f)
+{
+    if (! f.diffPresent)
+        return;
+
+    const auto& l = f.layout;
+    const auto& skin = vl::getSkin();
+    findDifferenceRuns (shownDiff.data(), frequencies.data(), f.i0, f.i1, runs);
+    shading.prepare (getWidth(), getHeight(), g.getInternalContext().getPhysicalPixelScaleFactor());
+
+    for (const auto& run : runs)
+    {
+        const auto fill = juce::Colour (run.sign > 0 ? skin.referenceMore : skin.mixMore).withMultipliedSaturation (0.82f);
+        auto top = std::numeric_limits<float>::max(), bottom = std::numeric_limits<float>::lowest();
+
+        for (int i = run.first; i <= run.last; ++i)
+        {
+            top = juce::jmin (top, mixYs[(size_t) i], refYs[(size_t) i]);
+            bottom = juce::jmax (bottom, mixYs[(size_t) i], refYs[(size_t) i]);
+        }
+
+        // The strong end lies on the reference's side.
+        const auto strong = shadingAlpha (run.excess), weak = strong * 0.35f;
+        shading.fillBand (xs.data(), mixYs.data(), refYs.data(), run.first, run.last, fill,
+                          run.sign > 0 ? strong : weak, run.sign > 0 ? weak : strong, top, bottom);
+
+    }
+
+    shading.drawAndClear (g);
+
+    // The bars under the runs, along the plot's bottom edge.
+    for (const auto& run : runs)
+    {
+        const auto fill = juce::Colour (run.sign > 0 ? skin.referenceMore : skin.mixMore).withMultipliedSaturation (0.82f);
+        const auto x0 = xs[(size_t) run.first], x1 = xs[(size_t) run.last];
+        g.setColour (fill.withAlpha (shadingBarAlpha (run.excess)));
+        g.fillRect (juce::Rectangle<float> (x0, l.plotBottom - 3.0f * f.s, x1 - x0, 3.0f * f.s));
+    }
+}
+
+void GraphComponent::buildCurvePath (juce::Path& path, const std::vector<float>& ys, const Frame& f) const
+{
+    path.clear();
+    path.startNewSubPath (xs[(size_t) f.i0], ys[(size_t) f.i0]);
+
+    for (int i = f.i0 + 1; i <= f.i1; ++i)
+        path.lineTo (xs[(size_t) i], ys[(size_t) i]);
+}
+
+void GraphComponent::drawGlowingPath (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float width)
+{
+    if (path.isEmpty() || g.getInternalContext().isClipEmpty())
+        return;
+
+    const auto stroke = [&] (juce::Colour c, float w)
+    {
+        g.setColour (c);
+        g.strokePath (path, juce::PathStrokeType (w, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    };
+
+    stroke (colour.withAlpha ((juce::uint8) 0x1a), 5.0f * width);
+    stroke (colour.withAlpha ((juce::uint8) 0x2e), 2.8f * width);
+    stroke (colour, 1.4f * width);
+}
+
+void GraphComponent::paintCurves (juce::Graphics& g, const Frame& f)
+{
+    const auto& skin = vl::getSkin();
+
+    if (f.mixPresent && mixLineShown && f.i1 > f.i0)
+    {
+        buildCurvePath (curvePath, mixYs, f);
+        drawGlowingPath (g, curvePath, juce::Colour (skin.mix), f.s);
+    }
+
+    if (f.refPresent && refLineShown && f.i1 > f.i0)
+    {
+        buildCurvePath (curvePath, refYs, f);
+        drawGlowingPath (g, curvePath, juce::Colour (skin.reference), f.s);
+    }
+}
+
+void GraphComponent::paintCallouts (juce::Graphics& g, const Frame& f)
+{
+    placed.clear();
+
+    if (! f.diffPresent || hoverX >= 0.0f)
+        return;
+
+    const auto& l = f.layout;
+    const auto& skin = vl::getSkin();
+    findCalloutGroups (shownDiff.data(), frequencies.data(), f.i0, f.i1, viewLowHz, viewHighHz, groups);
+
+    const auto font = vl::makeFont (9.5f * f.s * f.t);
+    g.setFont (font);
+    const auto fontH = 9.0f * f.s;
+
+    for (const auto& group : groups)
+    {
+        if ((int) placed.size() >= maxCallouts)
+            break;
+
+        if (group.weight < 0.5f)
+            continue;
+
+        const auto index = (size_t) group.index;
+        const auto text = formatCallout (group.peakDb, frequencies[index]);
+        const auto tw = font.getStringWidthFloat (text);
+
+        auto x = xs[index] - tw / 2.0f;
+        x = x < 2.0f ? 2.0f : juce::jmin (juce::jmax (l.plotRight - 2.0f - tw, 2.0f), x);
+
+        auto yMin = juce::jmin (refYs[index], mixYs[index]), yMax = juce::jmax (refYs[index], mixYs[index]);
+
+        for (int i = f.i0; i <= f.i1; ++i)
+        {
+            const auto xi = xs[(size_t) i];
+
+            if (xi >= x - 2.0f && xi <= x + tw + 2.0f)
+            {
+                yMin = juce::jmin (yMin, refYs[(size_t) i], mixYs[(size_t) i]);
+                yMax = juce::jmax (yMax, refYs[(size_t) i], mixYs[(size_t) i]);
+            }
+        }
+
+        const auto above = yMin - 5.0f * f.s, below = yMax + fontH + 4.0f * f.s;
+        auto y = group.sign > 0 ? (above - fontH < l.plotTop + 1.0f ? below : above)
+                                : (below > l.plotBottom - 6.0f * f.s ? above : below);
+        y = y < l.plotTop + 1.0f + fontH ? l.plotTop + 1.0f + fontH : juce::jmin (y, l.plotBottom - 6.0f * f.s);
+
+        const PlacedCallout candidate { x, y, tw };
+        const auto crowded = std::any_of (placed.begin(), placed.end(), [&] (const PlacedCallout& p)
+                                          { return calloutsCollide (p, candidate, fontH, f.s); });
+
+        if (crowded)
+            continue;
+
+        g.setColour (graphPanelColour.withAlpha (0.7f));
+        g.fillRect (juce::Rectangle<float> (x - 2.0f, y - fontH, tw + 4.0f, 3.0f * f.s + fontH));
+        g.setColour (juce::Colour (group.sign > 0 ? skin.referenceMore : skin.mixMore));
+        drawTextAt (g, text, x, y);
+        placed.push_back (candidate);
+    }
+}
+
+void GraphComponent::paintBandSolo (juce::Graphics& g, const Frame& f) const
+{
+    if (! isPartialBandSolo())
+        return;
+
+    const auto& l = f.layout;
+    const auto x0 = xOf (crossoverLowHz, f), x1 = xOf (crossoverHighHz, f);
+
+    g.setColour (graphPanelColour.withAlpha (0.62f));
+
+    const auto dim = [&] (bool sounds, float from, float to)
+    {
+        if (! sounds && to - from > 0.0f)
+            g.fillRect (juce::Rectangle<float> (from, l.plotTop, to - from, l.plotBottom - l.plotTop));
+    };
+
+    dim (soloLow, l.plotLeft, x0);
+    dim (soloMid, x0, x1);
+    dim (soloHigh, x1, l.plotRight);
+
+    g.setColour (juce::Colour (vl::getSkin().accent).withAlpha (0.55f));
+    const auto focused = focusRegionName.isNotEmpty();
+
+    const auto line = [&] (float x, bool bandsDiffer)
+    {
+        if (x > l.plotLeft && x < l.plotRight && (! focused || bandsDiffer))
+            g.fillRect (juce::Rectangle<float> (x - 0.5f, l.plotTop, juce::jmax (0.8f * f.s, 1.0f), l.plotBottom - l.plotTop));
+    };
+
+    line (x0, soloLow != soloMid);
+    line (x1, soloMid != soloHigh);
+}
+
+void GraphComponent::paintHoverReadout (juce::Graphics& g, const Frame& f) const
+{
+    const auto n = f.n;
+
+    if (hoverX < 0.0f || ! f.mixPresent || n < 2)
+        return;
+
+    const auto& l = f.layout;
+    const auto& skin = vl::getSkin();
+    const auto share = l.plotWidth > 0.0f ? juce::jlimit (0.0f, 1.0f, (hoverX - l.plotLeft) / l.plotWidth) : 0.0f;
+    const auto hz = viewLowHz * std::pow (viewHighHz / viewLowHz, share);
+
+    int i = 0;
+
+    while (i + 1 <= n - 2 && frequencies[(size_t) i + 1] <= hz)
+        ++i;
+
+    const auto f0 = frequencies[(size_t) i], f1 = frequencies[(size_t) i + 1];
+    auto u = std::log (hz / f0) / std::log (f1 / f0);
+    u = std::isnan (u) ? 0.0f : juce::jlimit (0.0f, 1.0f, u);
+
+    const auto at = [&] (const std::vector<float>& points)
+    {
+        return points[(size_t) i] + (points[(size_t) i + 1] - points[(size_t) i]) * u;
+    };
+
+    const auto mixV = at (mixPoints);
+    const auto x = xOf (hz, f);
+    const auto yMix = yOf (mixV, f);
+
+    if (l.plotBottom > l.plotTop)
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.18f));
+        g.fillRect (juce::Rectangle<float> ((float) juce::roundToInt (x), l.plotTop, 1.0f, l.plotBottom - l.plotTop));
+    }
+
+    auto differenceColour = readoutTextColour;
+    juce::String differenceText;
+
+    if (f.refPresent)
+    {
+        const auto refV = at (refPoints);
+        const auto diff = mixV - refV;
+        g.setColour (juce::Colour (skin.reference));
+        g.fillEllipse (x - 2.5f * f.s, yOf (refV, f) - 2.5f * f.s, 5.0f * f.s, 5.0f * f.s);
+        differenceText = formatReadoutDifference (diff);
+
+        if (hz >= 30.0f)
+        {
+            if (diff <= -1.0f)
+                differenceColour = juce::Colour (skin.referenceMore);
+            else if (diff >= 1.0f)
+                differenceColour = juce::Colour (skin.mixMore);
+        }
+    }
+
+    g.setColour (graphPanelColour);
+    g.fillEllipse (x - 4.5f * f.s, yMix - 4.5f * f.s, 9.0f * f.s, 9.0f * f.s);
+    g.setColour (juce::Colour (skin.mix));
+    g.fillEllipse (x - 3.2f * f.s, yMix - 3.2f * f.s, 6.4f * f.s, 6.4f * f.s);
+
+    const auto font = vl::makeFont (10.0f * f.s * f.t);
+    g.setFont (font);
+    const auto frequencyText = formatFrequencyReadout (hz);
+    const auto fw = font.getStringWidthFloat (frequencyText);
+    const auto dw = differenceText.isEmpty() ? 0.0f : font.getStringWidthFloat (differenceText) + 10.0f;
+    const auto x0 = l.plotRight - 6.0f - fw - dw;
+    const auto baseline = l.plotTop + 13.0f * f.s;
+
+    g.setColour (graphPanelColour.withAlpha (0.92f));
+    g.fillRect (juce::Rectangle<float> (x0 - 5.0f, baseline - 11.0f * f.s, l.plotRight - 6.0f - x0 + 10.0f, 15.0f * f.s));
+    g.setColour (readoutTextColour);
+    drawTextAt (g, frequencyText, x0, baseline);
+
+    if (differenceText.isNotEmpty())
+    {
+        g.setColour (differenceColour);
+        drawTextAt (g, differenceText, x0 + fw + 10.0f, baseline);
+    }
+}
+
+} // namespace tn
