@@ -155,7 +155,8 @@ bool TonmirraProcessor::hasEditor() const { return false; }
 int TonmirraProcessor::getNumPrograms() { return 1; }
 int TonmirraProcessor::getCurrentProgram() { return 0; }
 void TonmirraProcessor::setCurrentProgram (int) {}
-const juce::String TonmirraProcessor::getProgramName (int) { return {}; }
+// Hosts list the one program by its name; an unnamed program fails their validators.
+const juce::String TonmirraProcessor::getProgramName (int) { return "Default"; }
 void TonmirraProcessor::changeProgramName (int, const juce::String&) {}
 
 bool TonmirraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
