@@ -1,5 +1,7 @@
 #include "TonmirraProcessor.h"
 
+#include "ReferenceFormats.h"
+
 #include "../shared/ProductInfo.h"
 
 #include <cmath>
@@ -32,7 +34,7 @@ TonmirraProcessor::TonmirraProcessor()
       sideParam (*parameters.getRawParameterValue (ParamIds::side))
 {
     registerProductInfo();
-    formatManager.registerBasicFormats();
+    registerReferenceFormats (formatManager);
 
     for (auto* id : listenedIds)
         parameters.addParameterListener (id, this);
