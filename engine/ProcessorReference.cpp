@@ -70,18 +70,20 @@ void TonmirraProcessor::applyLoadedReference (ReferenceSlot slot)
     {
         referenceMessage = {};
         referencePath = slot.path;
-        referenceAnalysis = slot.analysis;
         referenceAudio = slot.audio;
         referenceRate = slot.sampleRate;
         referenceOverview = std::move (slot.overview);
         sectionStart = 0.0;
         sectionEnd = 0.0;
 
-        // The audio that stops playing is released after the lock, not while holding it.
+        // The audio that stops playing and the analysis it replaces are released after the lock,
+        // not while holding it.
         auto previous = slot.audio;
+        auto previousAnalysis = slot.analysis;
         {
             const juce::SpinLock::ScopedLockType lock (playbackLock);
             std::swap (playbackAudio, previous);
+            std::swap (referenceAnalysis, previousAnalysis);
             playbackRate = slot.sampleRate;
             playCursor = 0.0;
             playPosition = 0.0;
@@ -108,6 +110,12 @@ void TonmirraProcessor::applyLoadedReference (ReferenceSlot slot)
 
     if (onReferenceChanged)
         onReferenceChanged();
+}
+
+void TonmirraProcessor::replaceReferenceAnalysis (tn::CurveData analysis)
+{
+    const juce::SpinLock::ScopedLockType lock (playbackLock);
+    std::swap (referenceAnalysis, analysis);
 }
 
 void TonmirraProcessor::setSection (double start, double end)
@@ -159,7 +167,7 @@ void TonmirraProcessor::queueSectionAnalysis (double start, double end)
 
             if (analysis.valid)
             {
-                referenceAnalysis = analysis;
+                replaceReferenceAnalysis (analysis);
                 engine.setReferenceAnalysis (analysis);
             }
 
@@ -177,13 +185,14 @@ void TonmirraProcessor::clearReference()
     loading = false;
     referenceMessage = {};
     referencePath = {};
-    referenceAnalysis = {};
     hasReferenceFile = false;
 
     std::shared_ptr<juce::AudioBuffer<float>> previous;
+    tn::CurveData previousAnalysis;
     {
         const juce::SpinLock::ScopedLockType lock (playbackLock);
         std::swap (playbackAudio, previous);
+        std::swap (referenceAnalysis, previousAnalysis);
         playbackRate = 0.0;
         playPosition = -1.0;
     }

@@ -1,5 +1,7 @@
 #include "TonmirraProcessor.h"
 
+#include "ReferenceFormats.h"
+
 #include "../shared/ProductInfo.h"
 
 #include <cmath>
@@ -32,7 +34,7 @@ TonmirraProcessor::TonmirraProcessor()
       sideParam (*parameters.getRawParameterValue (ParamIds::side))
 {
     registerProductInfo();
-    formatManager.registerBasicFormats();
+    registerReferenceFormats (formatManager);
 
     for (auto* id : listenedIds)
         parameters.addParameterListener (id, this);
@@ -155,7 +157,8 @@ bool TonmirraProcessor::hasEditor() const { return false; }
 int TonmirraProcessor::getNumPrograms() { return 1; }
 int TonmirraProcessor::getCurrentProgram() { return 0; }
 void TonmirraProcessor::setCurrentProgram (int) {}
-const juce::String TonmirraProcessor::getProgramName (int) { return {}; }
+// Hosts list the one program by its name; an unnamed program fails their validators.
+const juce::String TonmirraProcessor::getProgramName (int) { return "Default"; }
 void TonmirraProcessor::changeProgramName (int, const juce::String&) {}
 
 bool TonmirraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

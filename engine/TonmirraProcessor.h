@@ -215,6 +215,10 @@ private:
     void setParameterWithGesture (const char* id, float normalisedValue);
     void registerProductInfo();
     void cancelLoaderJobs();
+
+    /** Message thread: installs an analysis under the playback lock (the one it replaces is
+        released after the lock). */
+    void replaceReferenceAnalysis (tn::CurveData analysis);
     void queueSectionAnalysis (double start, double end);
 
     // Plug-in state (ProcessorState.cpp).
@@ -302,6 +306,8 @@ private:
     juce::ThreadPool loaderPool { 1 };  // its jobs name their thread "Tonmirra loader"
     std::atomic<bool> loading { false };
     std::atomic<bool> cancelLoading { false };
+    // Written on the message thread under playbackLock, since prepareToPlay reads it on the host's
+    // thread under that lock; the message thread itself reads it without the lock.
     tn::CurveData referenceAnalysis;
     juce::String referencePath;
     juce::String referenceMessage;

@@ -7,7 +7,7 @@ packages=(
     # toolchain and build
     build-essential cmake ninja-build ccache pkg-config git
     # the framework and what it links from the system
-    juce-modules-source libflac-dev libvorbis-dev libogg-dev libcurl4-gnutls-dev
+    juce-modules-source libflac-dev libvorbis-dev libogg-dev libmpg123-dev libcurl4-gnutls-dev
     libfreetype-dev libasound2-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev
     libxcursor-dev libgl-dev libgtk-3-dev libpng-dev libjpeg-dev zlib1g-dev
     # QR codes and the typeface

@@ -4,6 +4,7 @@
 // written with the framework's writers (or ffmpeg for MP3), a reader that claims whatever its
 // file says, and access to the processor's loader.
 
+#include "engine/ReferenceFormats.h"
 #include "engine/TonmirraProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -109,7 +110,7 @@ inline bool writeAudioFile (const juce::File& file, const juce::AudioBuffer<floa
     return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
 }
 
-/** Writes an MP3 through ffmpeg from a temporary WAV. */
+/** Writes an MP3 through ffmpeg from a temporary WAV (MPEG-2 and 2.5, below 32 kHz, at 64 kbit/s). */
 inline bool writeMp3File (const juce::File& file, const juce::AudioBuffer<float>& buffer, double rate)
 {
     const auto wav = file.withFileExtension ("source.wav");
@@ -118,7 +119,8 @@ inline bool writeMp3File (const juce::File& file, const juce::AudioBuffer<float>
         return false;
 
     file.deleteFile();
-    const auto command = "ffmpeg -nostdin -loglevel error -y -i '" + wav.getFullPathName() + "' -codec:a libmp3lame -b:a 256k '"
+    const juce::String bitrate = rate < 32000.0 ? "64k" : "256k";
+    const auto command = "ffmpeg -nostdin -loglevel error -y -i '" + wav.getFullPathName() + "' -codec:a libmp3lame -b:a " + bitrate + " '"
                          + file.getFullPathName() + "'";
     const auto ok = std::system (command.toRawUTF8()) == 0 && file.existsAsFile();
     wav.deleteFile();

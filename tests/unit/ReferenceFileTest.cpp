@@ -38,7 +38,7 @@ TEST_P (ReferenceFormats, DecodesAndMeasuresTheFile)
     ASSERT_TRUE (written);
 
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    registerReferenceFormats (formats);
     const auto slot = loadReferenceFile (file, formats, nullptr);
 
     ASSERT_TRUE (slot.error.isEmpty()) << slot.error;

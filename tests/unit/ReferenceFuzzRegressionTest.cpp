@@ -114,7 +114,7 @@ TEST (ReferenceFuzzRegression, HostileFilesEndInAnErrorText)
 
     const auto folder = makeTempFolder ("hostile");
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    registerReferenceFormats (formats);
 
     for (const auto& c : cases)
     {

@@ -1,12 +1,14 @@
 // Loads the built VST3 bundle through the framework's VST3 hosting, as a host would, and checks
-// what the host sees: the description, the parameters, the bus layouts, audio at several rates
-// and block sizes, the state round trips (parameters, and a whole state with layout, reference
-// file and link restored into a fresh instance), and that the module unloads cleanly.
+// what the host sees: the description, the parameters, the bus layouts, the program list, audio
+// at several rates and block sizes, the state round trips (parameters, and a whole state with
+// layout, reference file and link restored into a fresh instance), and that the module unloads
+// cleanly.
 //
 // Usage: tonmirra_vst3host <path of the .vst3 bundle>. Exits with 0 when every check passes.
 
 #include "Checker.h"
 #include "FactoryCheck.h"
+#include "ProgramListCheck.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -593,6 +595,7 @@ int run (const juce::File& bundle)
             {
                 checkParameters (*instance, checker);
                 checkBusLayouts (*instance, checker);
+                checkProgramLists (*instance, checker);
                 checkAudio (*instance, checker);
                 checkParameterReachesAudio (*instance, checker);
                 checkState (format, *description, *instance, checker);

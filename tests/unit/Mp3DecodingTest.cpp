@@ -1,0 +1,325 @@
+// MP3 reference files: gapless decoding checked against ffmpeg's own decode of the same file at
+// every MPEG rate, corrupted streams, seeking, and the format that reads ".mp3" files.
+
+#include "engine/Mpg123AudioFormat.h"
+#include "engine/ReferenceFormats.h"
+#include "engine/ReferenceLoader.h"
+#include "support/ReferenceFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace tn::test
+{
+namespace
+{
+
+/** ffmpeg's decode of a file as interleaved 32-bit floats; empty when ffmpeg fails. */
+std::vector<float> decodeWithFfmpeg (const juce::File& file)
+{
+    const auto raw = file.withFileExtension ("ffmpeg.raw");
+    juce::ChildProcess ffmpeg;
+
+    if (! ffmpeg.start (juce::StringArray { "ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", file.getFullPathName(),
+                                            "-f", "f32le", "-c:a", "pcm_f32le", raw.getFullPathName() })
+        || ! ffmpeg.waitForProcessToFinish (60000) || ffmpeg.getExitCode() != 0)
+        return {};
+
+    juce::MemoryBlock bytes;
+    raw.loadFileAsData (bytes);
+    raw.deleteFile();
+    std::vector<float> samples (bytes.getSize() / sizeof (float));
+    bytes.copyTo (samples.data(), 0, samples.size() * sizeof (float));
+    return samples;
+}
+
+juce::String couldNotRead (const juce::File& file)
+{
+    return "Couldn't read " + file.getFileName() + ". Try WAV, AIFF, FLAC or MP3.";
+}
+
+ReferenceSlot loadWithReferenceFormats (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    registerReferenceFormats (formats);
+    return loadReferenceFile (file, formats, nullptr);
+}
+
+//==============================================================================
+struct RateCase
+{
+    double rate;
+    int channels;
+};
+
+void PrintTo (const RateCase& c, std::ostream* os)
+{
+    *os << c.rate << " Hz, " << c.channels << (c.channels == 1 ? " channel" : " channels");
+}
+
+class Mp3Gapless : public ::testing::TestWithParam<RateCase> {};
+
+// The encoder's delay and padding are gone: the decoded file is exactly as long as its source and
+// as ffmpeg's decode, and starts on the same sample, at the MPEG-1, MPEG-2 and MPEG-2.5 rates.
+TEST_P (Mp3Gapless, LengthAndFirstSampleEqualFfmpegsDecode)
+{
+    const auto [rate, channels] = GetParam();
+    auto source = makeProgramme (rate, 0.5);
+
+    if (channels == 1)
+        source.setSize (1, source.getNumSamples(), true);
+
+    const auto file = makeTempFolder ("gapless").getChildFile ("programme.mp3");
+    ASSERT_TRUE (writeMp3File (file, source, rate));
+
+    const auto oracle = decodeWithFfmpeg (file);
+    ASSERT_FALSE (oracle.empty());
+    const auto oracleLength = (int) oracle.size() / channels;
+
+    const auto slot = loadWithReferenceFormats (file);
+    ASSERT_TRUE (slot.error.isEmpty()) << slot.error;
+    ASSERT_NE (slot.audio, nullptr);
+    EXPECT_EQ (slot.sampleRate, rate);
+
+    const auto& audio = *slot.audio;
+    EXPECT_EQ (oracleLength, source.getNumSamples());
+    ASSERT_EQ (audio.getNumSamples(), oracleLength);
+
+    // The first sample is ffmpeg's first sample and the source's first sample, and so is every
+    // later one: the decode matches both best where it stands, not one sample either way. (The
+    // decoders do not agree to the bit: most files within 1e-5, but in some granules of the
+    // 24 kHz stereo file by 10 dB, where libmpg123's decode is the closer one to the source.)
+    const auto correlation = [&] (int ch, int lag, const std::function<float (int)>& other)
+    {
+        double product = 0.0, ours = 0.0, theirs = 0.0;
+
+        for (int i = 2; i < oracleLength - 2; ++i)
+        {
+            const auto a = (double) audio.getSample (ch, i + lag), b = (double) other (i);
+            product += a * b;
+            ours += a * a;
+            theirs += b * b;
+        }
+
+        return product / std::sqrt (ours * theirs);
+    };
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const auto ffmpegChannel = [&] (int i) { return oracle[(size_t) (i * channels + juce::jmin (ch, channels - 1))]; };
+        const auto sourceChannel = [&] (int i) { return source.getSample (juce::jmin (ch, channels - 1), i); };
+
+        for (const auto& other : { std::function<float (int)> (ffmpegChannel), std::function<float (int)> (sourceChannel) })
+        {
+            const auto aligned = correlation (ch, 0, other);
+            EXPECT_GT (aligned, 0.9) << "channel " << ch;
+            EXPECT_LT (correlation (ch, -1, other), aligned - 0.05) << "channel " << ch;
+            EXPECT_LT (correlation (ch, 1, other), aligned - 0.05) << "channel " << ch;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryMpegRate, Mp3Gapless,
+                          ::testing::Values (RateCase { 8000.0, 2 }, RateCase { 11025.0, 1 }, RateCase { 12000.0, 2 },
+                                             RateCase { 16000.0, 1 }, RateCase { 22050.0, 2 }, RateCase { 24000.0, 2 },
+                                             RateCase { 32000.0, 1 }, RateCase { 44100.0, 2 }, RateCase { 48000.0, 1 }),
+                          [] (const auto& testInfo)
+                          {
+                              return std::to_string ((int) testInfo.param.rate) + "Hz_" + std::to_string (testInfo.param.channels) + "ch";
+                          });
+
+//==============================================================================
+/** A joint-stereo MP3 of a few seconds, as bytes. */
+juce::MemoryBlock makeMp3Bytes (const juce::File& folder)
+{
+    const auto file = folder.getChildFile ("base.mp3");
+    juce::MemoryBlock bytes;
+
+    if (writeMp3File (file, makeProgramme (44100.0, 0.5), 44100.0))
+        file.loadFileAsData (bytes);
+
+    return bytes;
+}
+
+/** Calls change for every MPEG-1 Layer III frame header (sync, no CRC) in the bytes. */
+void forEachFrameHeader (juce::MemoryBlock& bytes, const std::function<void (juce::uint8* header, size_t offset)>& change)
+{
+    auto* data = static_cast<juce::uint8*> (bytes.getData());
+
+    for (size_t i = 0; i + 4 <= bytes.getSize(); ++i)
+        if (data[i] == 0xff && data[i + 1] == 0xfb)
+            change (data + i, i);
+}
+
+struct CorruptionCase
+{
+    const char* what;
+    std::function<void (juce::MemoryBlock&)> corrupt;
+};
+
+// Corrupted streams end in one of the loader's error texts or in a clean decode: finite samples,
+// no longer than the file, and (run under the sanitizers) nothing read or written out of bounds.
+TEST (Mp3Corruption, EndsInAnErrorOrACleanDecode)
+{
+    const auto folder = makeTempFolder ("corrupt");
+    const auto base = makeMp3Bytes (folder);
+    ASSERT_GT (base.getSize(), 10000u);
+
+    const auto intensityStereo = [] (juce::MemoryBlock& b)
+    {
+        // Joint stereo with intensity stereo on (and mid/side kept as it was).
+        forEachFrameHeader (b, [] (juce::uint8* h, size_t) { h[3] = (juce::uint8) ((h[3] & 0x2f) | 0x50); });
+    };
+
+    const auto overwriteBytes = [] (juce::MemoryBlock& b, int seed, int everyNth)
+    {
+        juce::Random random (seed);
+        auto* data = static_cast<juce::uint8*> (b.getData());
+
+        for (size_t i = 1000; i < b.getSize(); i += (size_t) (1 + random.nextInt (everyNth)))
+            data[i] = (juce::uint8) random.nextInt (256);
+    };
+
+    const CorruptionCase cases[] {
+        { "intensity stereo in every frame", intensityStereo },
+        { "intensity stereo and overwritten bytes",
+          [&] (juce::MemoryBlock& b) { intensityStereo (b); overwriteBytes (b, 7, 40); } },
+        { "intensity stereo, short blocks claimed in the side information",
+          [&] (juce::MemoryBlock& b)
+          {
+              intensityStereo (b);
+              forEachFrameHeader (b, [] (juce::uint8* h, size_t) { h[6] = 0xff; h[7] = 0xff; h[8] = 0xff; h[9] = 0xff; });
+          } },
+        { "bytes overwritten throughout", [&] (juce::MemoryBlock& b) { overwriteBytes (b, 11, 20); } },
+        { "frame bodies zeroed",
+          [] (juce::MemoryBlock& b)
+          {
+              forEachFrameHeader (b, [&b] (juce::uint8* h, size_t offset)
+              {
+                  const auto n = juce::jmin ((size_t) 200, b.getSize() - offset - 4);
+                  std::fill (h + 4, h + 4 + n, (juce::uint8) 0);
+              });
+          } },
+        { "the rate changes halfway",
+          [] (juce::MemoryBlock& b)
+          {
+              const auto half = b.getSize() / 2;
+              forEachFrameHeader (b, [half] (juce::uint8* h, size_t offset)
+              {
+                  if (offset > half)
+                      h[2] = (juce::uint8) ((h[2] & 0xf3) | 0x04);  // 48 kHz
+              });
+          } },
+        { "cut inside a frame", [] (juce::MemoryBlock& b) { b.setSize (b.getSize() * 3 / 5 - 101); } },
+        { "only the first frame", [] (juce::MemoryBlock& b) { b.setSize (700); } },
+    };
+
+    const auto baseFile = folder.getChildFile ("base.mp3");
+    const auto baseLength = loadWithReferenceFormats (baseFile).audio->getNumSamples();
+
+    for (const auto& c : cases)
+    {
+        auto bytes = base;
+        c.corrupt (bytes);
+        const auto file = folder.getChildFile ("corrupt.mp3");
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+        const auto slot = loadWithReferenceFormats (file);
+
+        if (slot.audio == nullptr)
+        {
+            const juce::StringArray errors { couldNotRead (file), file.getFileName() + " has no audio.",
+                                             file.getFileName() + " is silent or too short to analyse." };
+            EXPECT_TRUE (errors.contains (slot.error)) << c.what << ": " << slot.error;
+            continue;
+        }
+
+        EXPECT_TRUE (slot.error.isEmpty()) << c.what;
+        EXPECT_LE (slot.audio->getNumSamples(), baseLength + 1152) << c.what;
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto range = slot.audio->findMinMax (ch, 0, slot.audio->getNumSamples());
+            EXPECT_TRUE (std::isfinite (range.getStart()) && std::isfinite (range.getEnd())) << c.what;
+        }
+    }
+}
+
+//==============================================================================
+// Reads at any position give exactly what reading from the start gives there.
+TEST (Mp3Reader, SeeksToTheSample)
+{
+    const auto file = makeTempFolder ("seek").getChildFile ("programme.mp3");
+    ASSERT_TRUE (writeMp3File (file, makeProgramme (44100.0, 0.5), 44100.0));
+
+    juce::AudioFormatManager formats;
+    registerReferenceFormats (formats);
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    ASSERT_NE (reader, nullptr);
+
+    const auto length = (int) reader->lengthInSamples;
+    juce::AudioBuffer<float> whole (2, length);
+    ASSERT_TRUE (reader->read (&whole, 0, length, 0, true, true));
+
+    struct Piece { int start, count; };
+
+    for (const auto [start, count] : { Piece { length / 3, 3000 }, Piece { 17, 5000 }, Piece { length - 100, 400 },
+                                       Piece { 0, 10 }, Piece { length / 2 + 1, 1 } })
+    {
+        juce::AudioBuffer<float> piece (2, count);
+        ASSERT_TRUE (reader->read (&piece, 0, count, start, true, true)) << start;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ (piece.getSample (ch, i), start + i < length ? whole.getSample (ch, start + i) : 0.0f)
+                    << "from " << start << ", sample " << i;
+    }
+}
+
+// ".mp3" files are read by the libmpg123 format alone, in the processor too; what it cannot read
+// gets the "Couldn't read" text.
+TEST (Mp3Reader, OneFormatReadsMp3Files)
+{
+    TonmirraProcessor processor;
+    juce::AudioFormatManager formats;
+    registerReferenceFormats (formats);
+
+    for (auto* manager : { &formats, &processor.formatManager })
+    {
+        int readers = 0;
+
+        for (auto* format : *manager)
+            if (format->canHandleFile (juce::File ("/x/song.mp3")))
+            {
+                ++readers;
+                EXPECT_NE (dynamic_cast<Mpg123AudioFormat*> (format), nullptr) << format->getFormatName();
+            }
+
+        EXPECT_EQ (readers, 1);
+        EXPECT_EQ (manager->getDefaultFormat()->getFormatName(), "WAV file");
+    }
+
+    const auto folder = makeTempFolder ("notmp3");
+    const auto wav = folder.getChildFile ("tone.wav");
+    ASSERT_TRUE (writeAudioFile (wav, makeSine (2, 48000, 48000.0, 1000.0, 0.5f), 48000.0, 16));
+
+    const auto text = folder.getChildFile ("notes.mp3");
+    text.replaceWithText (juce::String::repeatedString ("not audio at all ", 2000));
+    const auto empty = folder.getChildFile ("empty.mp3");
+    empty.create();
+    const auto renamed = folder.getChildFile ("tone.mp3");
+    ASSERT_TRUE (wav.copyFileTo (renamed));
+
+    for (const auto& file : { text, empty, renamed })
+    {
+        const auto slot = loadWithReferenceFormats (file);
+        EXPECT_EQ (slot.error, couldNotRead (file));
+        EXPECT_EQ (slot.audio, nullptr);
+    }
+}
+
+} // namespace
+} // namespace tn::test
