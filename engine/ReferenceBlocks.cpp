@@ -21,9 +21,17 @@ double blockMeanSquare (const juce::AudioBuffer<float>& audio, SampleSpan span)
     for (int ch = 0; ch < channels; ++ch)
     {
         const auto* samples = audio.getReadPointer (ch, span.start);
+        double sums[4] {};
+        int i = 0;
 
-        for (int i = 0; i < n; ++i)
-            sum += (double) samples[i] * (double) samples[i];
+        for (; i + 4 <= n; i += 4)
+            for (int k = 0; k < 4; ++k)
+                sums[k] += (double) samples[i + k] * (double) samples[i + k];
+
+        for (; i < n; ++i)
+            sums[i % 4] += (double) samples[i] * (double) samples[i];
+
+        sum += (sums[0] + sums[1]) + (sums[2] + sums[3]);
     }
 
     return sum / (double) juce::jmax ((juce::int64) 1, (juce::int64) channels * n);

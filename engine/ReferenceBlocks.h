@@ -29,7 +29,10 @@ struct SampleSpan
 SampleSpan blockSamples (int block, int numSamples);
 
 /** The sum of the squares of every channel's samples over the span, accumulated in double and
-    divided by max (1, channels x samples), channel after channel, sample after sample. */
+    divided by max (1, channels x samples). Each channel's squares go to four sums in turn
+    (sample i to sum i mod 4), which are added as (s0 + s1) + (s2 + s3) after the channel's
+    last sample and then to the total, channel after channel: four independent sums run at
+    memory speed where one would wait for each addition. */
 double blockMeanSquare (const juce::AudioBuffer<float>& audio, SampleSpan span);
 
 /** The larger of the channels' peak magnitudes over the span. */

@@ -13,7 +13,8 @@ namespace tn::test
 namespace
 {
 
-/** The tables as written out by hand from their definition, one sample at a time. */
+/** The tables as written out by hand from their definition, one sample at a time: each
+    channel's squares in four sums taken in turn. */
 void referenceTables (const juce::AudioBuffer<float>& audio, std::vector<float>& peaks, std::vector<float>& power)
 {
     const auto S = (long long) audio.getNumSamples();
@@ -28,12 +29,18 @@ void referenceTables (const juce::AudioBuffer<float>& audio, std::vector<float>&
         float peak = 0.0f;
 
         for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        {
+            double sums[4] {};
+
             for (auto k = first; k < end; ++k)
             {
                 const auto v = audio.getSample (ch, (int) k);
-                sum += (double) v * (double) v;
+                sums[(k - first) % 4] += (double) v * (double) v;
                 peak = std::max (peak, std::abs (v));
             }
+
+            sum += (sums[0] + sums[1]) + (sums[2] + sums[3]);
+        }
 
         peaks[(size_t) i] = peak;
         power[(size_t) i] = (float) (sum / (double) std::max (1LL, audio.getNumChannels() * (end - first)));
@@ -87,6 +94,23 @@ TEST (ReferenceBlocks, TablesHoldEveryBlocksPeakAndMeanSquareExactly)
             ASSERT_EQ (peaks[i], expectedPeaks[i]) << "block " << i << " of " << length;
             ASSERT_EQ (power[i], expectedPower[i]) << "block " << i << " of " << length;
         }
+    }
+
+    // The four sums differ from one running sum by far less than a float can tell.
+    {
+        juce::AudioBuffer<float> audio (2, 1000003);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                audio.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+
+        double running = 0.0;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                running += (double) audio.getSample (ch, i) * (double) audio.getSample (ch, i);
+
+        EXPECT_NEAR (blockMeanSquare (audio, { 0, audio.getNumSamples() }) / (running / (2.0 * audio.getNumSamples())), 1.0, 1e-12);
     }
 
     // An empty file has silent tables of the full size.

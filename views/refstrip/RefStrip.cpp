@@ -343,8 +343,7 @@ void RefStrip::updateCurves()
 
     const WaveformSource source { audio.get(), getLength(), processor.getReferenceOverview(),
                                   processor.getReferenceBlockPeaks(), processor.getReferenceBlockPower() };
-    computeRmsColumns (source, view, columns, rmsCurve);
-    computePeakColumns (source, view, columns, peakCurve);
+    computeColumnLevels (source, view, columns, peakCurve, rmsCurve);
     computeDrawnHeights (peakCurve, rmsCurve, getLoudestScale (processor.getReferenceOverview()), peakHeights, rmsHeights);
 
     curveSource.set (audio);

@@ -74,15 +74,34 @@ private:
         TimeSpan view { -1.0, -1.0 };
     };
 
-    struct LayerKey
+    /** What the ground (the panel and the empty wave area) depends on: the layout. */
+    struct GroundKey
     {
         int width = 0, height = 0;
         float pixelScale = 0.0f, scale = 0.0f, textScale = 0.0f;
-        int skin = -1;
-        TimeSpan selection, view;
-        bool zoomed = false, loading = false;
+
+        bool operator== (const GroundKey&) const;
+    };
+
+    /** What the picture under the section depends on. */
+    struct BaseKey
+    {
+        GroundKey ground;
+        TimeSpan view;
+        bool zoomed = false;
         int curveBuilds = -1;
         juce::String path;
+
+        bool operator== (const BaseKey&) const;
+    };
+
+    /** What the whole picture (all but the play position) depends on. */
+    struct LayerKey
+    {
+        BaseKey base;
+        int skin = -1;
+        TimeSpan selection;
+        bool loading = false;
 
         bool operator== (const LayerKey&) const;
     };
@@ -98,12 +117,18 @@ private:
     void repaintPlayPosition (double previous, double current);
 
     // Painting (RefStripPaint.cpp).
+    LayerKey makeLayerKey (float pixelScale) const;
+    void renderGround (const GroundKey&);
+    void renderBase (const BaseKey&);
     void renderLayer (const LayerKey&);
-    void paintLayer (juce::Graphics&);
-    void paintHeader (juce::Graphics&);
+    void paintGround (juce::Graphics&);
+    void paintBase (juce::Graphics&);
+    void paintSelection (juce::Graphics&);
+    void paintFileName (juce::Graphics&);
+    void paintSectionLabel (juce::Graphics&);
     void paintTimeGrid (juce::Graphics&);
-    void paintWaveform (juce::Graphics&, float y0);
-    void paintSectionMarks (juce::Graphics&, float y0);
+    void paintWaveformShapes (juce::Graphics&, juce::Colour, float peakAlpha, float rmsAlpha);
+    void paintSectionMarks (juce::Graphics&);
     void paintZoomBar (juce::Graphics&);
     void paintPlayPosition (juce::Graphics&);
     juce::Rectangle<float> getPlayPositionBounds (double seconds) const;
@@ -131,10 +156,15 @@ private:
     AudioIdentity curveSource;
     int curveBuilds = 0;            // how often the column curves were computed
 
-    juce::Image layer;              // everything but the play position, as last painted
+    // The pictures painted last: the ground, all but what depends on the section (base), and all
+    // but the play position (layer), each painted again only when what it shows changed.
+    juce::Image ground, base, layer;
+    GroundKey groundKey;
+    BaseKey baseKey;
     LayerKey layerKey;
     juce::Path waveClip;            // the wave area's rounded rectangle
     juce::Path peakShape, rmsShape, playTriangle;
+    float waveCentre = 0.0f, waveHalfHeight = 0.0f;
 
     friend struct RefStripTestAccess;
 

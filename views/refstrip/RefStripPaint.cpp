@@ -1,6 +1,10 @@
-// The reference strip's painting. Everything but the play position is painted into a cached
-// picture that is repainted only when something it shows changed; a frame while the reference
-// plays draws that picture and the play position over it.
+// The reference strip's painting. The strip keeps three pictures, each painted over the one
+// before: the ground (the panel and the empty wave area, which follow the layout alone), the
+// base (file name, grid and the waveform in grey) and the layer (the section's label, the
+// waveform in the accent within the section, the section marks and the zoom bar). Each is
+// painted again only when something it shows changed: a frame while the reference plays draws
+// the layer and the play position over it, a frame of a drag paints the layer anew over the
+// base, and a new view or file the base over the ground.
 
 #include "RefStrip.h"
 
@@ -12,6 +16,8 @@
 #include "../../shared/PanelPainting.h"
 #include "../../shared/Settings.h"
 
+#include <cmath>
+
 namespace tn
 {
 
@@ -20,13 +26,38 @@ namespace
     const juce::Colour white (vl::colours::textBright);
     const juce::Colour black (vl::colours::black);
     const juce::Colour waveGrey (0xffb4bac4);
+
+    /** An opaque picture of the component's size at the pixel scale, kept when it fits. */
+    void fitImage (juce::Image& image, int width, int height, float pixelScale)
+    {
+        const auto w = juce::jmax (1, juce::roundToInt ((float) width * pixelScale));
+        const auto h = juce::jmax (1, juce::roundToInt ((float) height * pixelScale));
+
+        if (image.getWidth() != w || image.getHeight() != h)
+            image = juce::Image (juce::Image::RGB, w, h, false);
+    }
+}
+
+bool RefStrip::GroundKey::operator== (const GroundKey& o) const
+{
+    return width == o.width && height == o.height && pixelScale == o.pixelScale && scale == o.scale && textScale == o.textScale;
+}
+
+bool RefStrip::BaseKey::operator== (const BaseKey& o) const
+{
+    return ground == o.ground && view == o.view && zoomed == o.zoomed && curveBuilds == o.curveBuilds && path == o.path;
 }
 
 bool RefStrip::LayerKey::operator== (const LayerKey& o) const
 {
-    return width == o.width && height == o.height && pixelScale == o.pixelScale && scale == o.scale
-        && textScale == o.textScale && skin == o.skin && selection == o.selection && view == o.view
-        && zoomed == o.zoomed && loading == o.loading && curveBuilds == o.curveBuilds && path == o.path;
+    return base == o.base && skin == o.skin && selection == o.selection && loading == o.loading;
+}
+
+RefStrip::LayerKey RefStrip::makeLayerKey (float pixelScale) const
+{
+    return { { { getWidth(), getHeight(), pixelScale, scale, vl::getTextScale() }, getView(), isZoomed(), curveBuilds,
+               processor.getReferencePath() },
+             vl::getSkinIndex(), { selectionStart, selectionEnd }, processor.isLoading() };
 }
 
 void RefStrip::paint (juce::Graphics& g)
@@ -34,12 +65,20 @@ void RefStrip::paint (juce::Graphics& g)
     updateCurves();
 
     const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const LayerKey key { getWidth(), getHeight(), pixelScale, scale, vl::getTextScale(), vl::getSkinIndex(),
-                         { selectionStart, selectionEnd }, getView(), isZoomed(), processor.isLoading(),
-                         curveBuilds, processor.getReferencePath() };
+    const auto key = makeLayerKey (pixelScale);
 
     if (! layer.isValid() || ! (key == layerKey))
+    {
+        if (! base.isValid() || ! (key.base == baseKey))
+        {
+            if (! ground.isValid() || ! (key.base.ground == groundKey))
+                renderGround (key.base.ground);
+
+            renderBase (key.base);
+        }
+
         renderLayer (key);
+    }
 
     if (pixelScale == 1.0f)
         g.drawImageAt (layer, 0, 0);
@@ -49,46 +88,71 @@ void RefStrip::paint (juce::Graphics& g)
     paintPlayPosition (g);
 }
 
+void RefStrip::renderGround (const GroundKey& key)
+{
+    fitImage (ground, key.width, key.height, key.pixelScale);
+    juce::Graphics g (ground);
+    g.addTransform (juce::AffineTransform::scale (key.pixelScale));
+    paintGround (g);
+    groundKey = key;
+}
+
+void RefStrip::renderBase (const BaseKey& key)
+{
+    fitImage (base, key.ground.width, key.ground.height, key.ground.pixelScale);
+    juce::Graphics g (base);
+    g.drawImageAt (ground, 0, 0);
+    g.addTransform (juce::AffineTransform::scale (key.ground.pixelScale));
+    paintBase (g);
+    baseKey = key;
+}
+
 void RefStrip::renderLayer (const LayerKey& key)
 {
-    const auto w = juce::jmax (1, juce::roundToInt ((float) key.width * key.pixelScale));
-    const auto h = juce::jmax (1, juce::roundToInt ((float) key.height * key.pixelScale));
-
-    if (layer.getWidth() != w || layer.getHeight() != h)
-        layer = juce::Image (juce::Image::RGB, w, h, false);
-
+    fitImage (layer, key.base.ground.width, key.base.ground.height, key.base.ground.pixelScale);
     juce::Graphics g (layer);
-    g.addTransform (juce::AffineTransform::scale (key.pixelScale));
-    paintLayer (g);
+    g.drawImageAt (base, 0, 0);
+    g.addTransform (juce::AffineTransform::scale (key.base.ground.pixelScale));
+    paintSelection (g);
     layerKey = key;
 }
 
-void RefStrip::paintLayer (juce::Graphics& g)
+void RefStrip::paintGround (juce::Graphics& g)
 {
     const auto s = scale;
     const auto bounds = getLocalBounds().toFloat();
     const auto area = layout.waveArea.toFloat();
     const auto corner = 4.0f * s;
 
-    // Ground: the panel gradient with its grain and a faint line along the bottom.
+    // The panel gradient with its grain and a faint line along the bottom.
     g.setGradientFill (vl::makePanelGradient (juce::Colour (vl::colours::backgroundDark).brighter (0.05f), bounds));
     g.fillRect (bounds);
     vl::fillNoise (g, bounds, 0.0f);
     g.setColour (white.withAlpha (0.06f));
     g.fillRect (juce::Rectangle<float> (0.0f, bounds.getBottom() - 1.0f, bounds.getWidth(), 1.0f));
 
-    paintHeader (g);
-
-    // The wave area: a dark rounded well with a faint rim; what follows stays inside it.
+    // The wave area: a dark rounded well with a faint rim.
     g.setGradientFill (juce::ColourGradient (black.withAlpha (0.38f), 0.0f, area.getY(),
                                              black.withAlpha (0.22f), 0.0f, area.getBottom(), false));
     g.fillRoundedRectangle (area, corner);
     g.setColour (white.withAlpha (0.05f));
     g.drawRoundedRectangle (area.getX() + 0.5f, area.getY() + 0.5f, juce::jmax (0.0f, area.getWidth() - 1.0f),
                             juce::jmax (0.0f, area.getHeight() - 1.0f), corner, 1.0f);
+}
 
+void RefStrip::paintBase (juce::Graphics& g)
+{
+    const auto s = scale;
+    const auto area = layout.waveArea.toFloat();
+    const auto corner = 4.0f * s;
+
+    paintFileName (g);
+
+    // What follows stays inside the wave area.
     waveClip.clear();
     waveClip.addRoundedRectangle (area, corner);
+    waveCentre = area.getY() + area.getHeight() / 2.0f;
+    waveHalfHeight = area.getHeight() / 2.0f - 5.0f * s;
 
     {
         const juce::Graphics::ScopedSaveState state (g);
@@ -96,13 +160,37 @@ void RefStrip::paintLayer (juce::Graphics& g)
 
         paintTimeGrid (g);
 
-        const auto y0 = area.getY() + area.getHeight() / 2.0f;
         g.setColour (white.withAlpha (0.07f));
-        g.fillRect (juce::Rectangle<float> (area.getX(), y0 - 0.5f, area.getWidth(), 1.0f));
+        g.fillRect (juce::Rectangle<float> (area.getX(), waveCentre - 0.5f, area.getWidth(), 1.0f));
 
-        paintWaveform (g, y0);
-        paintSectionMarks (g, y0);
-        paintZoomBar (g);
+        peakShape.clear();
+        rmsShape.clear();
+
+        if (! processor.getReferenceOverview().empty())
+        {
+            const auto c = getColumnWidth();
+            const auto columns = getColumnCount();
+            const auto count = juce::jmin (columns, (int) peakHeights.size());
+
+            const auto makeShape = [&] (juce::Path& shape, const std::vector<float>& heights)
+            {
+                shape.startNewSubPath (area.getX(), waveCentre);
+
+                for (int i = 0; i < count; ++i)
+                    shape.lineTo (area.getX() + ((float) i + 0.5f) * c, waveCentre - heights[(size_t) i] * waveHalfHeight);
+
+                shape.lineTo (area.getX() + (float) columns * c, waveCentre);
+
+                for (int i = count; --i >= 0;)
+                    shape.lineTo (area.getX() + ((float) i + 0.5f) * c, waveCentre + heights[(size_t) i] * waveHalfHeight);
+
+                shape.closeSubPath();
+            };
+
+            makeShape (peakShape, peakHeights);
+            makeShape (rmsShape, rmsHeights);
+            paintWaveformShapes (g, waveGrey, 0.5f, 0.85f);
+        }
     }
 
     g.setFont (vl::makeFont (11.0f * s * vl::getTextScale()));
@@ -110,42 +198,101 @@ void RefStrip::paintLayer (juce::Graphics& g)
     g.drawText (getWaveformHint (isZoomed()), layout.hint, juce::Justification::centredLeft, true);
 }
 
-void RefStrip::paintHeader (juce::Graphics& g)
+void RefStrip::paintSelection (juce::Graphics& g)
 {
-    const auto s = scale, t = vl::getTextScale();
+    paintSectionLabel (g);
+
+    const juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (waveClip);
+
+    // Within the section the waveform is drawn again in the accent.
+    if (! peakShape.isEmpty())
+    {
+        const juce::Graphics::ScopedSaveState section (g);
+        const auto& area = layout.waveArea;
+        g.reduceClipRegion (juce::Rectangle<float>::leftTopRightBottom (timeToX (selectionStart), (float) area.getY(),
+                                                                        timeToX (selectionEnd), (float) area.getBottom())
+                                .getSmallestIntegerContainer());
+        paintWaveformShapes (g, juce::Colour (vl::getSkin().accent), 0.62f, 1.0f);
+    }
+
+    paintSectionMarks (g);
+    paintZoomBar (g);
+}
+
+void RefStrip::paintWaveformShapes (juce::Graphics& g, juce::Colour colour, float peakAlpha, float rmsAlpha)
+{
+    const auto y0 = waveCentre, h = waveHalfHeight;
+
+    // Each shape takes a radial gradient whose centre lies at the strip's left edge: further
+    // right than its radius every pixel takes its outer colour, which a plain fill gives alike
+    // at a fraction of the cost.
+    const auto fill = [&g] (const juce::Path& shape, const juce::ColourGradient& gradient, float radius)
+    {
+        const auto split = (int) std::ceil (radius) + 1;
+        const auto bounds = shape.getBounds().getSmallestIntegerContainer();
+        {
+            const juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (bounds.withRight (juce::jmin (bounds.getRight(), split)));
+            g.setGradientFill (gradient);
+            g.fillPath (shape);
+        }
+
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (bounds.withLeft (juce::jmax (bounds.getX(), split)));
+        g.setColour (gradient.getColour (gradient.getNumColours() - 1));
+        g.fillPath (shape);
+    };
+
+    fill (peakShape, juce::ColourGradient (colour.withAlpha (peakAlpha), 0.0f, y0 - h, colour.withAlpha (0.55f * peakAlpha), 0.0f, y0, true), h);
+    fill (rmsShape, juce::ColourGradient (colour.brighter (0.2f).withAlpha (rmsAlpha), 0.0f, y0 - 0.6f * h,
+                                          colour.withAlpha (0.8f * rmsAlpha), 0.0f, y0, true), 0.6f * h);
+}
+
+void RefStrip::paintFileName (juce::Graphics& g)
+{
+    const auto s = scale;
     const auto r = [] (float x) { return juce::roundToInt (x); };
-    const auto font = vl::makeFont (13.0f * s * t);
+    const auto font = vl::makeFont (13.0f * s * vl::getTextScale());
     const auto& header = layout.header;
     const auto left = r (14.0f * s);
     const auto available = juce::jmax (0, layout.loopButton.getX() - r (12.0f * s) - left);
-    const auto length = getLength();
     g.setFont (font);
 
-    // Left: the file's name (at most half the space) and its length.
+    // The file's name (at most half the space), then its length.
     const auto name = referenceFileName (processor.getReferencePath());
     const auto nameWidth = juce::jmin (r (font.getStringWidthFloat (name) + 2.0f), available / 2);
     g.setColour (juce::Colour (vl::colours::text));
     g.drawFittedText (name, { left, header.getY(), nameWidth, header.getHeight() }, juce::Justification::centredLeft, 1, 0.8f);
 
-    // Right: the section, and what it is.
-    const auto label = formatSectionLabel (selectionStart, selectionEnd, length);
+    const auto length = formatMinutesSeconds (getLength());
+    const auto lengthX = (float) (left + nameWidth + r (10.0f * s));
+    const auto lengthWidth = juce::jmin (font.getStringWidthFloat (length) + 2.0f, juce::jmax (0.0f, (float) (left + available) - lengthX));
+    g.setColour (juce::Colour (vl::colours::textDim));
+    g.drawText (length, juce::Rectangle<float> (lengthX, (float) header.getY(), lengthWidth, (float) header.getHeight()),
+                juce::Justification::centredLeft, false);
+}
+
+void RefStrip::paintSectionLabel (juce::Graphics& g)
+{
+    const auto s = scale;
+    const auto font = vl::makeFont (13.0f * s * vl::getTextScale());
+    const auto& header = layout.header;
+    const auto right = (float) juce::jmax (juce::roundToInt (14.0f * s), layout.loopButton.getX() - juce::roundToInt (12.0f * s));
+    g.setFont (font);
+
+    // At the right end: the section in the accent, and what it is in the dim text.
+    const auto label = formatSectionLabel (selectionStart, selectionEnd, getLength());
     const auto labelWidth = font.getStringWidthFloat (label) + 2.0f;
-    const auto right = (float) (left + available);
     const juce::Rectangle<float> labelBox (right - labelWidth, (float) header.getY(), labelWidth, (float) header.getHeight());
     g.setColour (juce::Colour (vl::getSkin().accent));
     g.drawText (label, labelBox, juce::Justification::centredRight, false);
 
     const auto caption = formatSectionCaption (processor.isLoading());
     const auto captionWidth = font.getStringWidthFloat (caption) + 2.0f;
-    const auto captionBox = labelBox.withX (labelBox.getX() - captionWidth).withWidth (captionWidth);
     g.setColour (juce::Colour (vl::colours::textDim));
-    g.drawText (caption, captionBox, juce::Justification::centredRight, false);
-
-    const auto lengthX = (float) (left + nameWidth + r (10.0f * s));
-    g.drawText (formatMinutesSeconds (length),
-                juce::Rectangle<float> (lengthX, (float) header.getY(), juce::jmax (0.0f, captionBox.getX() - lengthX),
-                                        (float) header.getHeight()),
-                juce::Justification::centredLeft, false);
+    g.drawText (caption, labelBox.withX (labelBox.getX() - captionWidth).withWidth (captionWidth),
+                juce::Justification::centredRight, false);
 }
 
 void RefStrip::paintTimeGrid (juce::Graphics& g)
@@ -172,57 +319,7 @@ void RefStrip::paintTimeGrid (juce::Graphics& g)
     }
 }
 
-void RefStrip::paintWaveform (juce::Graphics& g, float y0)
-{
-    if (processor.getReferenceOverview().empty())
-        return;
-
-    const auto s = scale;
-    const auto area = layout.waveArea.toFloat();
-    const auto c = getColumnWidth();
-    const auto halfHeight = area.getHeight() / 2.0f - 5.0f * s;
-    const auto columns = getColumnCount();
-    const auto count = juce::jmin (columns, (int) peakHeights.size());
-
-    const auto makeShape = [&] (juce::Path& shape, const std::vector<float>& heights)
-    {
-        shape.clear();
-        shape.startNewSubPath (area.getX(), y0);
-
-        for (int i = 0; i < count; ++i)
-            shape.lineTo (area.getX() + ((float) i + 0.5f) * c, y0 - heights[(size_t) i] * halfHeight);
-
-        shape.lineTo (area.getX() + (float) columns * c, y0);
-
-        for (int i = count; --i >= 0;)
-            shape.lineTo (area.getX() + ((float) i + 0.5f) * c, y0 + heights[(size_t) i] * halfHeight);
-
-        shape.closeSubPath();
-    };
-
-    makeShape (peakShape, peakHeights);
-    makeShape (rmsShape, rmsHeights);
-
-    const auto fill = [&] (juce::Colour colour, float peakAlpha, float rmsAlpha)
-    {
-        g.setGradientFill (juce::ColourGradient (colour.withAlpha (peakAlpha), 0.0f, y0 - halfHeight,
-                                                 colour.withAlpha (0.55f * peakAlpha), 0.0f, y0, true));
-        g.fillPath (peakShape);
-        g.setGradientFill (juce::ColourGradient (colour.brighter (0.2f).withAlpha (rmsAlpha), 0.0f, y0 - 0.6f * halfHeight,
-                                                 colour.withAlpha (0.8f * rmsAlpha), 0.0f, y0, true));
-        g.fillPath (rmsShape);
-    };
-
-    fill (waveGrey, 0.5f, 0.85f);
-
-    const juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (juce::Rectangle<float>::leftTopRightBottom (timeToX (selectionStart), area.getY(),
-                                                                    timeToX (selectionEnd), area.getBottom())
-                            .getSmallestIntegerContainer());
-    fill (juce::Colour (vl::getSkin().accent), 0.62f, 1.0f);
-}
-
-void RefStrip::paintSectionMarks (juce::Graphics& g, float y0)
+void RefStrip::paintSectionMarks (juce::Graphics& g)
 {
     if (isWholeSong (selectionStart, selectionEnd, getLength()))
         return;
@@ -248,7 +345,7 @@ void RefStrip::paintSectionMarks (juce::Graphics& g, float y0)
         g.setColour (accent.withAlpha ((juce::uint8) 0xe6));
         g.fillRect (juce::Rectangle<float> (x - 0.75f * s, area.getY(), 1.5f * s, area.getHeight()));
 
-        const juce::Rectangle<float> handle (x - 2.5f * s, y0 - handleHeight / 2.0f, 5.0f * s, handleHeight);
+        const juce::Rectangle<float> handle (x - 2.5f * s, waveCentre - handleHeight / 2.0f, 5.0f * s, handleHeight);
         g.setColour (black.withAlpha ((juce::uint8) 0x59));
         g.fillRoundedRectangle (handle.translated (0.0f, 1.0f), 2.5f * s);
         g.setColour (accent);

@@ -50,54 +50,54 @@ namespace
     }
 }
 
-void computeRmsColumns (const WaveformSource& source, TimeSpan view, int n, std::vector<float>& levels)
+void computeColumnLevels (const WaveformSource& source, TimeSpan view, int n, std::vector<float>& peaks, std::vector<float>& rms)
 {
-    levels.assign ((size_t) juce::jmax (0, n), 0.0f);
+    peaks.assign ((size_t) juce::jmax (0, n), 0.0f);
+    rms.assign ((size_t) juce::jmax (0, n), 0.0f);
+
+    if (n < 1 || source.length <= 0.0)
+        return;
+
     const auto* audio = source.audio;
+    const auto numSamples = audio != nullptr ? audio->getNumSamples() : 0;
+    const auto q = view.length() / source.length / n;   // the file fraction of a column
+    const auto hasPeaks = ! source.overview.empty();
 
-    if (audio == nullptr || source.length <= 0.0 || n < 1 || audio->getNumSamples() < 1)
-        return;
-
-    const auto numSamples = audio->getNumSamples();
-    const auto fromBlocks = view.length() / source.length / n * referenceBlocks::count >= 1.0;
-
-    // A reference installed without its block table draws no RMS where it would need it.
-    if (fromBlocks && source.blockPower.size() != (size_t) referenceBlocks::count)
-        return;
-
-    for (int j = 0; j < n; ++j)
+    // Columns narrower than a block: each column's samples, read once for both levels.
+    if (numSamples > 0 && q * referenceBlocks::count < 1.0)
     {
-        const auto edges = columnEdges (view, j, n, source.length);
-        double meanSquare = 0.0;
-
-        if (fromBlocks)
+        for (int j = 0; j < n; ++j)
         {
-            const auto range = tableRange (edges, referenceBlocks::count);
+            const auto span = columnSamples (columnEdges (view, j, n, source.length), numSamples);
+            rms[(size_t) j] = (float) std::sqrt (blockMeanSquare (*audio, span));
+
+            if (hasPeaks)
+                peaks[(size_t) j] = blockPeak (*audio, span);
+        }
+
+        return;
+    }
+
+    // A reference installed without its block tables draws nothing where it would need them.
+    const auto hasBlocks = source.blockPeaks.size() == (size_t) referenceBlocks::count
+                        && source.blockPower.size() == (size_t) referenceBlocks::count;
+
+    if (numSamples > 0 && hasBlocks)
+    {
+        for (int j = 0; j < n; ++j)
+        {
+            const auto range = tableRange (columnEdges (view, j, n, source.length), referenceBlocks::count);
             double sum = 0.0;
 
             for (int i = range.first; i < range.end; ++i)
                 sum += source.blockPower[(size_t) i];
 
-            meanSquare = sum / (range.end - range.first);
+            rms[(size_t) j] = (float) std::sqrt (sum / (range.end - range.first));
         }
-        else
-        {
-            meanSquare = blockMeanSquare (*audio, columnSamples (edges, numSamples));
-        }
-
-        levels[(size_t) j] = (float) std::sqrt (meanSquare);
     }
-}
 
-void computePeakColumns (const WaveformSource& source, TimeSpan view, int n, std::vector<float>& levels)
-{
-    levels.assign ((size_t) juce::jmax (0, n), 0.0f);
-
-    if (source.length <= 0.0 || source.overview.empty() || n < 1)
+    if (! hasPeaks)
         return;
-
-    const auto q = view.length() / source.length / n;
-    const auto* audio = source.audio;
 
     if (audio == nullptr || q * (double) source.overview.size() >= 1.0)
     {
@@ -108,29 +108,14 @@ void computePeakColumns (const WaveformSource& source, TimeSpan view, int n, std
             const auto edges = columnEdges (view, j, n, source.length);
             const auto first = juce::jmax (0, (int) std::floor (edges.a * size));
             const auto end = juce::jmin (size, juce::jmax (first + 1, (int) std::ceil (edges.b * size)));
-            levels[(size_t) j] = tableMaximum (source.overview, { first, end });
+            peaks[(size_t) j] = tableMaximum (source.overview, { first, end });
         }
-
-        return;
     }
-
-    if (audio->getNumSamples() < 1)
-        return;
-
-    if (q * referenceBlocks::count >= 1.0)
+    else if (hasBlocks)
     {
-        // A reference installed without its block table draws no peaks where it would need it.
-        if (source.blockPeaks.size() != (size_t) referenceBlocks::count)
-            return;
-
         for (int j = 0; j < n; ++j)
-            levels[(size_t) j] = tableMaximum (source.blockPeaks,
-                                               tableRange (columnEdges (view, j, n, source.length), referenceBlocks::count));
-        return;
+            peaks[(size_t) j] = tableMaximum (source.blockPeaks, tableRange (columnEdges (view, j, n, source.length), referenceBlocks::count));
     }
-
-    for (int j = 0; j < n; ++j)
-        levels[(size_t) j] = blockPeak (*audio, columnSamples (columnEdges (view, j, n, source.length), audio->getNumSamples()));
 }
 
 float getLoudestScale (const std::vector<float>& overview)

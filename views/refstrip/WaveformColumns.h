@@ -20,14 +20,12 @@ struct WaveformSource
     const std::vector<float>& blockPower;
 };
 
-/** The RMS level of each of n columns spanning the view, into levels (n values). Columns at
-    least a block wide average the block table; narrower ones read their own samples. */
-void computeRmsColumns (const WaveformSource& source, TimeSpan view, int n, std::vector<float>& levels);
-
-/** The peak level of each of n columns spanning the view, into levels (n values): from the
-    overview while a column spans at least one of its points, else from the block table while
-    a column spans a block, else from the column's own samples. */
-void computePeakColumns (const WaveformSource& source, TimeSpan view, int n, std::vector<float>& levels);
+/** The peak and RMS levels of each of n columns spanning the view, into peaks and rms (n values
+    each). Peaks come from the overview while a column spans at least one of its points, else
+    from the block table; RMS levels from the block table. Columns narrower than a block read
+    their own samples, both levels in one pass over each column. Without an overview there are
+    no peaks, without audio no RMS. */
+void computeColumnLevels (const WaveformSource& source, TimeSpan view, int n, std::vector<float>& peaks, std::vector<float>& rms);
 
 /** The factor that makes the loudest point of the overview 1 (1 for a silent overview). */
 float getLoudestScale (const std::vector<float>& overview);

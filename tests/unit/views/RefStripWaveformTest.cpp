@@ -127,21 +127,57 @@ TEST_F (LevelsStrip, CurvesAreComputedOnlyForANewWidthViewOrAudio)
 TEST (WaveformColumns, WithoutAudioOrTablesTheColumnsAreFlat)
 {
     const std::vector<float> overview (1024, 0.5f), none;
-    std::vector<float> levels;
+    std::vector<float> peaks, rms;
 
-    computeRmsColumns ({ nullptr, 0.0, overview, none, none }, { 0.0, 0.0 }, 10, levels);
-    EXPECT_EQ (levels, std::vector<float> (10, 0.0f));
-    computePeakColumns ({ nullptr, 0.0, overview, none, none }, { 0.0, 0.0 }, 10, levels);
-    EXPECT_EQ (levels, std::vector<float> (10, 0.0f));
-    computePeakColumns ({ nullptr, 0.0, overview, none, none }, { 0.0, 0.0 }, 0, levels);
-    EXPECT_TRUE (levels.empty());
+    computeColumnLevels ({ nullptr, 0.0, overview, none, none }, { 0.0, 0.0 }, 10, peaks, rms);
+    EXPECT_EQ (peaks, std::vector<float> (10, 0.0f));
+    EXPECT_EQ (rms, std::vector<float> (10, 0.0f));
+    computeColumnLevels ({ nullptr, 0.0, overview, none, none }, { 0.0, 0.0 }, 0, peaks, rms);
+    EXPECT_TRUE (peaks.empty());
+    EXPECT_TRUE (rms.empty());
 
-    // A reference installed without block tables draws nothing where it would need them.
+    // A reference installed without block tables: the overview's peaks, no RMS; where the
+    // columns would need the tables, nothing.
     const auto audio = makeLoudThenQuiet();
-    computeRmsColumns ({ &audio, 10.0, overview, none, none }, { 0.0, 10.0 }, 100, levels);
-    EXPECT_EQ (levels, std::vector<float> (100, 0.0f));
-    computePeakColumns ({ &audio, 10.0, overview, none, none }, { 4.0, 4.5 }, 100, levels);
-    EXPECT_EQ (levels, std::vector<float> (100, 0.0f));
+    computeColumnLevels ({ &audio, 10.0, overview, none, none }, { 0.0, 10.0 }, 100, peaks, rms);
+    EXPECT_EQ (peaks, std::vector<float> (100, 0.5f));
+    EXPECT_EQ (rms, std::vector<float> (100, 0.0f));
+    computeColumnLevels ({ &audio, 10.0, overview, none, none }, { 4.0, 4.5 }, 100, peaks, rms);
+    EXPECT_EQ (peaks, std::vector<float> (100, 0.0f));
+
+    // Without an overview no peaks, even from the samples.
+    computeColumnLevels ({ &audio, 10.0, none, none, none }, { 4.0, 4.5 }, 10000, peaks, rms);
+    EXPECT_EQ (peaks, std::vector<float> (10000, 0.0f));
+    EXPECT_GT (*std::max_element (rms.begin(), rms.end()), 0.3f);
+}
+
+TEST (WaveformColumns, EachLevelComesFromWhereTheZoomAsks)
+{
+    // Ten seconds at 48 kHz: a column spans an overview point from 1/1024 of the file (9.8 ms),
+    // a block from 1/16384 (0.6 ms); below that it reads its samples.
+    auto audio = makeLoudThenQuiet();
+    const auto slot = makeReferenceSlot (std::move (audio), 48000.0);
+    const WaveformSource source { slot.audio.get(), 10.0, slot.overview, slot.blockPeaks, slot.blockPower };
+    std::vector<float> peaks, rms;
+
+    computeColumnLevels (source, { 0.0, 10.0 }, 512, peaks, rms);          // 19.5 ms a column
+    EXPECT_EQ (peaks[3], std::max (slot.overview[6], slot.overview[7]));
+    EXPECT_NEAR (rms[3], std::sqrt ((slot.blockPower[96] + slot.blockPower[97] + slot.blockPower[98] + slot.blockPower[99]
+                                     + slot.blockPower[100] + slot.blockPower[101] + slot.blockPower[102] + slot.blockPower[103]
+                                     + slot.blockPower[104] + slot.blockPower[105] + slot.blockPower[106] + slot.blockPower[107]
+                                     + slot.blockPower[108] + slot.blockPower[109] + slot.blockPower[110] + slot.blockPower[111]
+                                     + slot.blockPower[112] + slot.blockPower[113] + slot.blockPower[114] + slot.blockPower[115]
+                                     + slot.blockPower[116] + slot.blockPower[117] + slot.blockPower[118] + slot.blockPower[119]
+                                     + slot.blockPower[120] + slot.blockPower[121] + slot.blockPower[122] + slot.blockPower[123]
+                                     + slot.blockPower[124] + slot.blockPower[125] + slot.blockPower[126] + slot.blockPower[127]) / 32.0), 1e-6);
+
+    computeColumnLevels (source, { 0.0, 1.0 }, 512, peaks, rms);           // 1.95 ms a column
+    EXPECT_EQ (peaks[3], *std::max_element (slot.blockPeaks.begin() + 9, slot.blockPeaks.begin() + 13));
+
+    computeColumnLevels (source, { 0.0, 0.5 }, 2048, peaks, rms);          // 0.24 ms: samples
+    const SampleSpan column3 { 35, 47 };                                    // 3 x 11.72 .. 4 x 11.72
+    EXPECT_EQ (peaks[3], blockPeak (*slot.audio, column3));
+    EXPECT_EQ (rms[3], (float) std::sqrt (blockMeanSquare (*slot.audio, column3)));
 }
 
 TEST (WaveformColumns, LevelsToHeights)
