@@ -285,14 +285,26 @@ void RefStrip::paintSectionLabel (juce::Graphics& g)
     const auto label = formatSectionLabel (selectionStart, selectionEnd, getLength());
     const auto labelWidth = font.getStringWidthFloat (label) + 2.0f;
     const juce::Rectangle<float> labelBox (right - labelWidth, (float) header.getY(), labelWidth, (float) header.getHeight());
-    g.setColour (juce::Colour (vl::getSkin().accent));
-    g.drawText (label, labelBox, juce::Justification::centredRight, false);
 
     const auto caption = formatSectionCaption (processor.isLoading());
     const auto captionWidth = font.getStringWidthFloat (caption) + 2.0f;
+    const auto captionBox = labelBox.withX (labelBox.getX() - captionWidth).withWidth (captionWidth);
+
+    // In a narrow strip the name and length would run into the section's texts: they give way,
+    // 10 design pixels before the caption.
+    {
+        const auto left = (float) juce::roundToInt (14.0f * s);
+        const auto clearFrom = juce::jmax (left, captionBox.getX() - (float) juce::roundToInt (10.0f * s));
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (juce::Rectangle<float>::leftTopRightBottom (clearFrom, (float) header.getY(), right, (float) header.getBottom())
+                                .getSmallestIntegerContainer());
+        g.drawImageTransformed (ground, juce::AffineTransform::scale (1.0f / groundKey.pixelScale));
+    }
+
     g.setColour (juce::Colour (vl::colours::textDim));
-    g.drawText (caption, labelBox.withX (labelBox.getX() - captionWidth).withWidth (captionWidth),
-                juce::Justification::centredRight, false);
+    g.drawText (caption, captionBox, juce::Justification::centredRight, false);
+    g.setColour (juce::Colour (vl::getSkin().accent));
+    g.drawText (label, labelBox, juce::Justification::centredRight, false);
 }
 
 void RefStrip::paintTimeGrid (juce::Graphics& g)
