@@ -266,6 +266,9 @@ TEST (RefPill, TheBodyFollowsTheHover)
     pointer.leave();
     const auto left = probe();
     EXPECT_EQ (colourDistance (hovered, juce::Colour (vl::colours::controlHover)) <= 2, true) << hovered.toDisplayString (true);
+    EXPECT_EQ (pointer.hover ({ 50.0f, 12.0f }, [&] { return pill.getMouseCursor(); }),
+               juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+    pointer.leave();
     EXPECT_EQ (colourDistance (left, juce::Colour (vl::colours::control)) <= 2, true) << left.toDisplayString (true);
 }
 

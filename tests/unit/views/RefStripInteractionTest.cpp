@@ -196,6 +196,28 @@ TEST_F (LongFileStrip, TheButtonsSetThePlayModeAndTheWholeSong)
     EXPECT_EQ (selection(), (TimeSpan { 0.0, 120.0 }));
 }
 
+TEST_F (LongFileStrip, TheCursorTellsWhatAPressWouldDo)
+{
+    setSection (20.0, 60.0);
+    const auto cursorAt = [this] (juce::Point<float> where)
+    {
+        return pointer->hover (where, [this] { return strip.getMouseCursor(); });
+    };
+
+    EXPECT_EQ (cursorAt (at (20.0) + juce::Point<float> (5.0f, 0.0f)), juce::MouseCursor (juce::MouseCursor::LeftRightResizeCursor));
+    EXPECT_EQ (cursorAt (at (60.0) - juce::Point<float> (5.0f, 0.0f)), juce::MouseCursor (juce::MouseCursor::LeftRightResizeCursor));
+    EXPECT_EQ (cursorAt (at (20.0) + juce::Point<float> (7.0f, 0.0f)), juce::MouseCursor (juce::MouseCursor::IBeamCursor));
+    EXPECT_EQ (cursorAt (at (90.0)), juce::MouseCursor (juce::MouseCursor::IBeamCursor));
+    EXPECT_EQ (cursorAt ({ 100.0f, 15.0f }), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+    pointer->leave();
+
+    EXPECT_EQ (RefStripTestAccess::loopButton (strip).getTooltip(),
+               "Loop section\nListen Ref loops the selected part while your DAW plays.");
+    EXPECT_EQ (RefStripTestAccess::followButton (strip).getTooltip(),
+               "Follow timeline\nListen Ref plays in time with your session: bar 1 is the start of the file.");
+    EXPECT_EQ (RefStripTestAccess::wholeButton (strip).getTooltip(), "Whole song\nCompares against the whole file again.");
+}
+
 TEST_F (LongFileStrip, TheWheelZoomsAroundTheMouse)
 {
     const auto mouse = at (61.3);
