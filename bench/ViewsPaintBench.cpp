@@ -201,6 +201,21 @@ void refStripColumns (benchmark::State& state)
     }
 }
 
+/** The whole-file block tables of the twenty-minute 96 kHz file, as the loader thread builds
+    them with the overview (they used to be built in the strip's first paints). */
+void referenceBlockTables (benchmark::State& state)
+{
+    const auto& audio = *twentyMinutesAt96k().audio;
+    std::vector<float> peaks, power;
+
+    for (auto _ : state)
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        tn::buildBlockTables (audio, peaks, power);
+        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - t0).count());
+    }
+}
+
 /** The pill with a loaded file, at the largest scale the top bar gives it. */
 void refPillPaint (benchmark::State& state)
 {
@@ -242,5 +257,6 @@ BENCHMARK (referenceViews::refStripFirstZoomPaint)->UseManualTime()->Unit (bench
     ->Arg (500)->Arg (5000)->Arg (30000)->Arg (75000)->Arg (300000)->Iterations (30);
 BENCHMARK (referenceViews::refStripColumns)->UseManualTime()->Unit (benchmark::kMillisecond)
     ->Arg (500)->Arg (30000)->Arg (75000)->Arg (300000)->Iterations (30);
+BENCHMARK (referenceViews::referenceBlockTables)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (5);
 BENCHMARK (referenceViews::refPillPaint)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (referenceViews::dropOverlayPaint)->UseManualTime()->Unit (benchmark::kMillisecond)->Arg (100)->Arg (220);
