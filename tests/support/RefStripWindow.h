@@ -17,21 +17,6 @@
 namespace tn::test
 {
 
-/** A strip that counts its paints and remembers the area they covered. */
-class WatchedRefStrip : public PaintCounted<RefStrip>
-{
-public:
-    using PaintCounted<RefStrip>::PaintCounted;
-
-    void paint (juce::Graphics& g) override
-    {
-        paintedArea = paintedArea.getUnion (g.getClipBounds());
-        PaintCounted<RefStrip>::paint (g);
-    }
-
-    juce::Rectangle<int> paintedArea;
-};
-
 class RefStripWindow : public ::testing::Test
 {
 public:
@@ -41,7 +26,6 @@ public:
         strip.scale = scale;
         window = std::make_unique<TestWindow> (strip, width, height);
         pointer = std::make_unique<DesktopPointer> (*window);
-        paintsAfterFlush();
     }
 
     /** Installs audio as the reference, as a completed load does, and lets the strip see it. */
@@ -74,23 +58,6 @@ public:
         return { processor.getSectionStart(), end > 0.0 ? end : processor.getReferenceAudio()->getNumSamples() / processor.getReferenceRate() };
     }
 
-    /** Paints what the window was asked to repaint and returns how many paints that took. A
-        window paints again only once the display has taken its last picture, which the message
-        loop hears of: a few rounds of both let everything asked for reach the screen. */
-    int paintsAfterFlush()
-    {
-        const auto before = strip.paints;
-        strip.paintedArea = {};
-
-        for (int i = 0; i < 5; ++i)
-        {
-            pumpMessages (10);
-            flushRepaints (*window);
-        }
-
-        return strip.paints - before;
-    }
-
     void TearDown() override
     {
         pointer.reset();
@@ -99,7 +66,7 @@ public:
     }
 
     TonmirraProcessor processor;
-    WatchedRefStrip strip { processor };
+    RefStrip strip { processor };
     std::unique_ptr<TestWindow> window;
     std::unique_ptr<DesktopPointer> pointer;
 };

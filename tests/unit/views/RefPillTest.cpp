@@ -2,6 +2,7 @@
 
 #include "views/refpill/RefPill.h"
 
+#include "support/RepaintRecorder.h"
 #include "support/SyntheticMouse.h"
 #include "support/ViewRendering.h"
 
@@ -93,31 +94,22 @@ TEST (RefPill, StatesAsATable)
 
 TEST (RefPill, SetStateRepaintsOnlyOnAChange)
 {
-    PaintCounted<RefPill> pill;
-    TestWindow window (pill, 200, 24);
-    const auto flush = [&]
-    {
-        const auto before = pill.paints;
+    RefPill pill;
+    pill.setSize (200, 24);
+    auto& requests = RepaintRecorder::install (pill);
 
-        for (int i = 0; i < 5; ++i)
-        {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-            flushRepaints (window);
-        }
-
-        return pill.paints - before;
-    };
-
-    flush();
-    flush();
     pill.setState ("Song", false, "", false, true);
-    EXPECT_GE (flush(), 1);
+    EXPECT_FALSE (requests.take().empty());
     pill.setState ("Song", false, "", false, true);
     pill.setState ("Song", false, "", true, true);     // a live reference does not matter with a file
-    EXPECT_EQ (flush(), 0);
+    EXPECT_TRUE (requests.take().empty());
     pill.setState ("Song", false, "", false, false);   // the chevron turns
-    EXPECT_GE (flush(), 1);
+    EXPECT_FALSE (requests.take().empty());
     EXPECT_FALSE (pill.waveformShown);
+    pill.setState ("", false, "", true, false);        // a live reference without a file: compact
+    EXPECT_FALSE (requests.take().empty());
+    EXPECT_TRUE (pill.compact);
+    pill.setCachedComponentImage (nullptr);
 }
 
 TEST (RefPill, TheClearBoxIsTheSquareAtTheRightEnd)

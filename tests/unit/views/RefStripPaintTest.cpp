@@ -3,6 +3,7 @@
 // repaints that tick asks for.
 
 #include "support/RefStripWindow.h"
+#include "support/RepaintRecorder.h"
 
 #include "shared/Fonts.h"
 #include "shared/Palette.h"
@@ -155,56 +156,61 @@ struct TickedStrip : RefStripWindow
 {
     void SetUp() override
     {
-        open();
+        strip.setSize (1000, 124);
         install (makeLoudThenQuiet(), 48000.0);
         processor.setPlayMode (1);
         strip.tick();
-        paintsAfterFlush();
     }
 };
 
 TEST_F (TickedStrip, TickRepaintsOnlyWhatChanged)
 {
+    auto& requests = RepaintRecorder::install (strip);
     strip.tick();
-    EXPECT_EQ (paintsAfterFlush(), 0);
+    EXPECT_TRUE (requests.take().empty());
 
-    // The play position: 5 ms is not worth a frame, 20 ms is.
+    // The play position: 5 ms is not worth a frame, 20 ms is, and then only around the marks
+    // at 0 s and 0.02 s.
     play (processor, 0.005);
     strip.tick();
-    EXPECT_EQ (paintsAfterFlush(), 0);
+    EXPECT_TRUE (requests.take().empty());
     play (processor, 0.015);
     strip.tick();
-    EXPECT_EQ (paintsAfterFlush(), 1);
-    EXPECT_LE (strip.paintedArea.getWidth(), 2 + 8 + 2 + 2);     // only around the marks: 0 s and 0.02 s
-    EXPECT_EQ (strip.paintedArea.getY(), waveArea().getY() - 1);
+    const auto marks = requests.takeUnion();
+    EXPECT_FALSE (marks.isEmpty());
+    EXPECT_LE (marks.getWidth(), 2 + 8 + 2 + 2);
+    EXPECT_EQ (marks.getY(), waveArea().getY() - 1);
     strip.tick();
-    EXPECT_EQ (paintsAfterFlush(), 0);
+    EXPECT_TRUE (requests.take().empty());
 
     // A section set elsewhere, with its analysis: a repaint when it starts and when it ends.
     processor.setSection (2.0, 4.0);
     strip.tick();
-    EXPECT_EQ (paintsAfterFlush(), 1);
+    EXPECT_EQ (requests.takeUnion(), strip.getLocalBounds());
     EXPECT_EQ (selection(), (TimeSpan { 2.0, 4.0 }));
     ASSERT_TRUE (pumpUntil ([this] { return ! processor.isLoading(); }, 60000));
     strip.tick();
-    EXPECT_EQ (paintsAfterFlush(), 1);
+    EXPECT_EQ (requests.takeUnion(), strip.getLocalBounds());
     strip.tick();
-    EXPECT_EQ (paintsAfterFlush(), 0);
+    EXPECT_TRUE (requests.take().empty());
 
-    // The play mode changes only the buttons (painted over the strip beneath them).
+    // The play mode changes only the buttons.
     processor.setPlayMode (0);
     strip.tick();
-    paintsAfterFlush();
     const auto buttons = RefStripTestAccess::loopButton (strip).getBounds().getUnion (RefStripTestAccess::followButton (strip).getBounds());
-    EXPECT_TRUE (buttons.contains (strip.paintedArea)) << strip.paintedArea.toString();
+    const auto changed = requests.takeUnion();
+    EXPECT_FALSE (changed.isEmpty());
+    EXPECT_TRUE (buttons.contains (changed)) << changed.toString();
 
     // Another file.
     install (makeLoudThenQuiet(), 48000.0);
-    EXPECT_EQ (paintsAfterFlush(), 1);
+    EXPECT_EQ (requests.takeUnion(), strip.getLocalBounds());
+    strip.setCachedComponentImage (nullptr);
 }
 
 TEST_F (TickedStrip, ASectionSetElsewhereNeverOverridesADrag)
 {
+    open();
     pointer->press (at (1.0));
     pointer->dragTo (at (3.0));
     processor.setSection (6.0, 8.0);
