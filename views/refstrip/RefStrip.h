@@ -67,7 +67,7 @@ public:
     float scale = 1.0f;
 
 private:
-    /** Which curves were computed for what, and the things the cached picture depends on. */
+    /** The column count and the view the curves were computed for. */
     struct CurveKey
     {
         int columns = -1;
