@@ -73,6 +73,8 @@ void TonmirraProcessor::applyLoadedReference (ReferenceSlot slot)
         referenceAudio = slot.audio;
         referenceRate = slot.sampleRate;
         referenceOverview = std::move (slot.overview);
+        referenceBlockPeaks = std::move (slot.blockPeaks);
+        referenceBlockPower = std::move (slot.blockPower);
         sectionStart = 0.0;
         sectionEnd = 0.0;
 
@@ -200,6 +202,8 @@ void TonmirraProcessor::clearReference()
     referenceAudio = nullptr;
     referenceRate = 0.0;
     referenceOverview.clear();
+    referenceBlockPeaks.clear();
+    referenceBlockPower.clear();
     sectionStart = 0.0;
     sectionEnd = 0.0;
 

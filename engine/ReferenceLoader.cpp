@@ -1,6 +1,7 @@
 #include "ReferenceLoader.h"
 
 #include "ReferenceAnalysis.h"
+#include "ReferenceBlocks.h"
 
 #include <cstring>
 #include <filesystem>
@@ -198,6 +199,7 @@ ReferenceSlot loadReferenceFile (const juce::File& file, juce::AudioFormatManage
     }
 
     slot.overview = buildOverview (*audio);
+    buildBlockTables (*audio, slot.blockPeaks, slot.blockPower);
     slot.audio = std::move (audio);
     slot.sampleRate = rate;
     return slot;

@@ -19,6 +19,8 @@ struct ReferenceSlot
     std::shared_ptr<juce::AudioBuffer<float>> audio;  // always two channels; null on failure
     double sampleRate = 0.0;
     std::vector<float> overview;                      // per-block peak magnitudes of the whole file
+    std::vector<float> blockPeaks;                    // the waveform's finer tables (ReferenceBlocks.h)
+    std::vector<float> blockPower;
     juce::String error;                               // empty on success
 };
 

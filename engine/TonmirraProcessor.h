@@ -133,6 +133,8 @@ public:
     std::shared_ptr<juce::AudioBuffer<float>> getReferenceAudio() const { return referenceAudio; }
     double getReferenceRate() const { return referenceRate; }
     const std::vector<float>& getReferenceOverview() const { return referenceOverview; }
+    const std::vector<float>& getReferenceBlockPeaks() const { return referenceBlockPeaks; }
+    const std::vector<float>& getReferenceBlockPower() const { return referenceBlockPower; }
     const tn::CurveData& getReferenceAnalysis() const { return referenceAnalysis; }
     const juce::String& getReferencePath() const { return referencePath; }
     const juce::String& getReferenceMessage() const { return referenceMessage; }
@@ -292,6 +294,8 @@ private:
 
     double referenceRate = 0.0;
     std::vector<float> referenceOverview;
+    std::vector<float> referenceBlockPeaks;   // the waveform's finer tables, installed with the overview
+    std::vector<float> referenceBlockPower;
     double pendingSectionStart = 0.0;
     double pendingSectionEnd = 0.0;
 

@@ -20,6 +20,7 @@ struct ReferenceTestAccess
 {
     static juce::SpinLock& playbackLock (TonmirraProcessor& p) { return p.playbackLock; }
     static int loaderJobs (const TonmirraProcessor& p) { return p.loaderPool.getNumJobs(); }
+    static juce::uint64 loaderGeneration (const TonmirraProcessor& p) { return p.loaderGeneration; }
 };
 
 namespace test

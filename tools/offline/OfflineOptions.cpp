@@ -78,6 +78,13 @@ namespace
 
             picture.hover = juce::Point<float> ((float) n[0], (float) n[1]);
         }
+        else if (arg == "--time-view")
+        {
+            if (! parseNumbers (value, ",", 2, n) || n[0] < 0.0 || n[1] <= n[0])
+                return "--time-view takes START,END in seconds with START at least 0 and END after it, not \"" + value + "\"";
+
+            picture.timeView = std::array<double, 2> { n[0], n[1] };
+        }
         else
         {
             if (! parseNumbers (value, ",", 4, n))
@@ -99,6 +106,8 @@ juce::String getUsage()
            "  --reference FILE  loaded and analysed as the reference file before the run, as a\n"
            "                    dropped file would be; the JSON gains referenceAnalysis and\n"
            "                    referenceMessage (a file that fails to load is not a failed run)\n"
+           "  --section S,E     with --reference: the section (seconds) selected once it is loaded,\n"
+           "                    as a restored state selects it (E 0: to the end)\n"
            "  --rate HZ         sample rate of the run (files at other rates are resampled);\n"
            "                    default: the mix file's rate\n"
            "  --block N         block size in samples (default 512)\n"
@@ -114,6 +123,8 @@ juce::String getUsage()
            "                    paints every view into the folder OUT; one JSON line per picture\n"
            "  picture options:  --size WxH  --scale S  --skin 0..5  --text-size 1..6\n"
            "                    --hover X,Y  --zoom LO,HI,TOP,BOTTOM\n"
+           "                    --time-view START,END (seconds of the reference the strip shows)\n"
+           "                    --loading (painted while the reference loads or is analysed again)\n"
            "                    (skin and text size change this run only, never your settings)\n";
 }
 
@@ -129,6 +140,12 @@ juce::String parseOptions (const juce::StringArray& args, OfflineOptions& option
             continue;
         }
 
+        if (arg == "--loading")
+        {
+            options.picture.loading = true;
+            continue;
+        }
+
         if (arg == "--render-view")
         {
             if (i + 2 >= args.size())
@@ -139,9 +156,11 @@ juce::String parseOptions (const juce::StringArray& args, OfflineOptions& option
             continue;
         }
 
-        static const juce::StringArray pictureOptions { "--size", "--scale", "--skin", "--text-size", "--hover", "--zoom" };
+        static const juce::StringArray pictureOptions { "--size", "--scale", "--skin", "--text-size", "--hover", "--zoom",
+                                                        "--time-view" };
 
-        if (! juce::StringArray { "--mix", "--sidechain", "--reference", "--rate", "--block", "--set", "--panel" }.contains (arg)
+        if (! juce::StringArray { "--mix", "--sidechain", "--reference", "--section", "--rate", "--block", "--set",
+                                  "--panel" }.contains (arg)
             && ! pictureOptions.contains (arg))
             return "unknown argument \"" + arg + "\"";
 
@@ -163,6 +182,16 @@ juce::String parseOptions (const juce::StringArray& args, OfflineOptions& option
             const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (value);
             (arg == "--mix" ? options.mix : arg == "--sidechain" ? options.sidechain
                                           : arg == "--reference" ? options.reference : options.panel) = file;
+        }
+        else if (arg == "--section")
+        {
+            std::vector<double> n;
+
+            if (! parseNumbers (value, ",", 2, n) || n[0] < 0.0 || n[1] < 0.0)
+                return "--section takes START,END in seconds, neither below 0, not \"" + value + "\"";
+
+            options.sectionStart = n[0];
+            options.sectionEnd = n[1];
         }
         else if (arg == "--rate")
         {
@@ -206,6 +235,12 @@ juce::String parseOptions (const juce::StringArray& args, OfflineOptions& option
 
     if (! p.isSet() && (p.size.x > 0 || p.scale > 0.0f || p.skin >= 0 || p.textSize > 0 || p.hover || p.zoom))
         return "--size, --scale, --skin, --text-size, --hover and --zoom need --render-view";
+
+    if (! p.isSet() && (p.timeView || p.loading))
+        return "--time-view and --loading need --render-view";
+
+    if ((options.sectionStart > 0.0 || options.sectionEnd > 0.0) && options.reference == juce::File())
+        return "--section needs --reference";
 
     if ((int) options.json + (int) options.phone + (int) options.picture.isSet() > 1)
         return "--json, --phone and --render-view can't be used together";

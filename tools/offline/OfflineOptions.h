@@ -21,6 +21,8 @@ struct OfflineOptions
     juce::File mix;
     juce::File sidechain;      // none when it is the default File
     juce::File reference;      // loaded as the reference file, as a drop would; none when the default File
+    double sectionStart = 0.0; // the reference's section once loaded, as a restored state names it
+    double sectionEnd = 0.0;   // (0 and 0: the whole file)
     double rate = 0.0;         // 0: the mix file's own rate
     int blockSize = 512;
     std::vector<Setting> settings;

@@ -69,7 +69,7 @@ juce::String openSession (const OfflineOptions& options, OfflineSession& session
     // loop. A file that fails to load leaves its error text on the processor.
     if (options.reference != juce::File())
     {
-        session.processor->loadReference (options.reference);
+        session.processor->loadReference (options.reference, options.sectionStart, options.sectionEnd);
 
         while (session.processor->isLoading())
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);

@@ -20,6 +20,8 @@ struct PictureRequest
     int textSize = 0;                              // 1..6; 0: the user's
     std::optional<juce::Point<float>> hover;       // the mouse rests there (view coordinates)
     std::optional<std::array<float, 4>> zoom;      // low Hz, high Hz, top dB, bottom dB
+    std::optional<std::array<double, 2>> timeView; // seconds of the reference a time view shows
+    bool loading = false;                          // painted while the reference loads again
 
     bool isSet() const { return view.isNotEmpty(); }
 };
