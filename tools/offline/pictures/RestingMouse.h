@@ -6,9 +6,13 @@ namespace tn::offline
 {
 
 /** Rests the mouse over a view that stands on no window, as a hover would: the view gets
-    mouseEnter and mouseMove at the point (view coordinates). */
+    mouseEnter and mouseMove at the point (view coordinates). On screen a view has painted before
+    the mouse arrives, and some find what lies under the mouse in what they painted last, so the
+    view paints once first. */
 inline void restMouseOn (juce::Component& view, juce::Point<float> at)
 {
+    view.createComponentSnapshot (view.getLocalBounds());
+
     const auto now = juce::Time::getCurrentTime();
     const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), at, {},
                                   juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
