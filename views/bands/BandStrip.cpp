@@ -211,7 +211,7 @@ void BandStrip::paint (juce::Graphics& g)
     const auto geo = geometry();
     const CachedLayer::Key key { scale, geo.t, (float) vl::getSkinIndex(), (float) bandCount, (float) hoverPart,
                                  (float) (bandCount == 3 ? soloBits : soloRegion) };
-    staticLayer.draw (g, getWidth(), getHeight(), key, [&] (juce::Graphics& layer) { paintStatic (layer, geo); });
+    staticLayer.draw (g, getWidth(), getHeight(), 6.0f * geo.s, key, [&] (juce::Graphics& layer) { paintStatic (layer, geo); });
     paintValues (g, geo);
 }
 

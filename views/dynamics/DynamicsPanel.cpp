@@ -150,7 +150,7 @@ void DynamicsPanel::paint (juce::Graphics& g)
     tooltipRegions.push_back ({ l.meterArea, metersTip });
 
     const CachedLayer::Key key { s, t, (float) vl::getSkinIndex(), titleHover ? 1.0f : 0.0f };
-    staticLayer.draw (g, getWidth(), getHeight(), key, [&] (juce::Graphics& layer) { paintStatic (layer, l); });
+    staticLayer.draw (g, getWidth(), getHeight(), 6.0f * scale, key, [&] (juce::Graphics& layer) { paintStatic (layer, l); });
 
     const auto& skin = vl::getSkin();
 

@@ -297,7 +297,7 @@ void StereoScope::paint (juce::Graphics& g)
 
     const CachedLayer::Key key { s, t, (float) vl::getSkinIndex(), titleHovered ? 1.0f : 0.0f,
                                  mixDotsShown ? 1.0f : 0.0f, refDotsShown ? 1.0f : 0.0f };
-    staticLayer.draw (g, getWidth(), getHeight(), key,
+    staticLayer.draw (g, getWidth(), getHeight(), 6.0f * scale, key,
                       [&] (juce::Graphics& layer) { paintStatic (layer, layout, legend); });
 
     paintCaption (g, layout, legend, titleWidth);

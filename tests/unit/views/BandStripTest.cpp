@@ -9,7 +9,7 @@
 #include "support/SnapshotBuilder.h"
 #include "support/SyntheticMouse.h"
 #include "support/ViewRendering.h"
-#include "support/WindowFrames.h"
+#include "support/RepaintCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ int firstGridIndexFrom (float hz)
 struct BandStripTest : ::testing::Test
 {
     std::shared_ptr<vl::FontHolder> fonts = vl::getFontHolder();
-    PaintCounted<tn::BandStrip> strip;
+    tn::BandStrip strip;
 
     BandStripTest()   { strip.setSize (800, 52); }
 };
@@ -437,7 +437,7 @@ TEST_F (BandStripTest, BandCountAndTooltips)
 
 TEST_F (BandStripTest, IdleWhenTheFrameBringsNothingNew)
 {
-    TestWindow window (strip, 800, 52);
+    RepaintCounter repaints (strip);
     const auto frame = [&]
     {
         strip.setCrossovers (150.2f, 4999.6f);
@@ -446,8 +446,8 @@ TEST_F (BandStripTest, IdleWhenTheFrameBringsNothingNew)
         strip.setBandCount (7);
     };
 
-    EXPECT_EQ (paintsDuringFrames (strip, 120, frame), 0);
-    EXPECT_EQ (paintsDuringFrames (strip, 3, [&] { strip.setSoloBits (1); }), 1);
+    EXPECT_EQ (repaints.during (120, frame), 0);
+    EXPECT_EQ (repaints.during (3, [&] { strip.setSoloBits (1); }), 1);
 }
 
 TEST_F (BandStripTest, CachedLayerLooksLikeThePaintedOne)

@@ -9,7 +9,7 @@
 #include "support/SnapshotBuilder.h"
 #include "support/SyntheticMouse.h"
 #include "support/ViewRendering.h"
-#include "support/WindowFrames.h"
+#include "support/RepaintCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -228,7 +228,7 @@ TEST (DynamicsText, Verdicts)
 struct DynamicsPanelTest : ::testing::Test
 {
     std::shared_ptr<vl::FontHolder> fonts = vl::getFontHolder();
-    PaintCounted<tn::DynamicsPanel> panel;
+    tn::DynamicsPanel panel;
     const vl::Skin& skin = vl::getSkin();
 
     DynamicsPanelTest()   { panel.setSize (156, 330); }
@@ -408,15 +408,15 @@ TEST_F (DynamicsPanelTest, TitleHoverAndClickThroughTheWindow)
 
 TEST_F (DynamicsPanelTest, IdleOnceTheMetersHaveSettled)
 {
-    TestWindow window (panel, 156, 330);
+    RepaintCounter repaints (panel);
     panel.setAnalysis (SnapshotBuilder().mixReading (levels (-6.0f, -12.0f, -14.0f)).referenceReading (levels (-3.0f, -9.0f, -11.0f)));
 
     // Rising, sinking, holding, sinking again: the panel paints.
-    EXPECT_GT (paintsDuringFrames (panel, 240, [&] { panel.tick (frame); }), 0);
+    EXPECT_GT (repaints.during (240, [&] { panel.tick (frame); }), 100);
     ASSERT_EQ (panel.getMeter (1).peakHold, -48.0f);
 
     // Nothing drawn moves any more: no paint, although the holds keep ageing.
-    EXPECT_EQ (paintsDuringFrames (panel, 120, [&] { panel.tick (frame); }), 0);
+    EXPECT_EQ (repaints.during (120, [&] { panel.tick (frame); }), 0);
 }
 
 TEST_F (DynamicsPanelTest, CachedLayerLooksLikeThePaintedOne)

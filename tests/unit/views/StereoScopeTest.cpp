@@ -10,7 +10,7 @@
 #include "support/SnapshotBuilder.h"
 #include "support/SyntheticMouse.h"
 #include "support/ViewRendering.h"
-#include "support/WindowFrames.h"
+#include "support/RepaintCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ struct Pairs
 struct Scope
 {
     std::unique_ptr<tn::AnalysisEngine> engine = std::make_unique<tn::AnalysisEngine>();
-    PaintCounted<tn::StereoScope> view { *engine };
+    tn::StereoScope view { *engine };
     int mixCounter = 0, refCounter = 0;
 
     Scope()   { view.setSize (232, 330); }
@@ -190,7 +190,7 @@ TEST_F (StereoScopeTest, PairsShownFollowTheEnginesRate)
 
 TEST_F (StereoScopeTest, DotsFadeAfterTheLastPairsAndRepaintsStop)
 {
-    TestWindow window (scope.view, 232, 330);
+    RepaintCounter repaints (scope.view);
     const auto& skin = vl::getSkin();
     const auto empty = emptyDisc();
 
@@ -228,9 +228,9 @@ TEST_F (StereoScopeTest, DotsFadeAfterTheLastPairsAndRepaintsStop)
     EXPECT_EQ (maxImageDifference (scope.render(), never.render()), 0);
 
     // Repaints go on until 0.6 s, then stop.
-    EXPECT_GT (paintsDuringFrames (scope.view, 2, [&] { scope.view.tick (frame); }), 0);
+    EXPECT_EQ (repaints.during (2, [&] { scope.view.tick (frame); }), 2);
     scope.ticks (2);
-    EXPECT_EQ (paintsDuringFrames (scope.view, 60, [&] { scope.view.tick (frame); }), 0);
+    EXPECT_EQ (repaints.during (60, [&] { scope.view.tick (frame); }), 0);
 }
 
 TEST_F (StereoScopeTest, GainBringsAFullScaleSineToNearlyTheRim)
@@ -461,7 +461,7 @@ TEST_F (StereoScopeTest, TooltipRegions)
 
 TEST_F (StereoScopeTest, IdleWhenNothingChanges)
 {
-    TestWindow window (scope.view, 232, 330);
+    RepaintCounter repaints (scope.view);
     tn::StereoReading r;
     r.valid = true;
     r.correlation = 0.4f;
@@ -471,14 +471,14 @@ TEST_F (StereoScopeTest, IdleWhenNothingChanges)
     scope.view.setAnalysis (SnapshotBuilder().mixStereo (r).referenceStereo (r));
 
     // The readings glide and the dots fade: the scope paints.
-    EXPECT_GT (paintsDuringFrames (scope.view, 120, [&] { scope.view.tick (frame); }), 0);
+    EXPECT_GT (repaints.during (120, [&] { scope.view.tick (frame); }), 30);
 
     // Settled, with no new snapshot and no new pairs: it does not.
-    EXPECT_EQ (paintsDuringFrames (scope.view, 120, [&] { scope.view.tick (frame); }), 0);
+    EXPECT_EQ (repaints.during (120, [&] { scope.view.tick (frame); }), 0);
 
     // A snapshot, even an unchanged one, is drawn once.
     scope.view.setAnalysis (SnapshotBuilder().mixStereo (r).referenceStereo (r));
-    EXPECT_EQ (paintsDuringFrames (scope.view, 10, [&] { scope.view.tick (frame); }), 1);
+    EXPECT_EQ (repaints.during (10, [&] { scope.view.tick (frame); }), 1);
 }
 
 TEST_F (StereoScopeTest, CachedLayerLooksLikeThePaintedOne)
