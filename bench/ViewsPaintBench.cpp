@@ -1,7 +1,8 @@
-// Paint cost of the analysis views with the software renderer (the renderer Linux hosts paint
-// with), one paint per iteration into an image of the view's size, after a first paint that
-// builds whatever the view caches: what one display frame costs once the view has something new
-// to draw.
+// Paint cost of the analysis views with the software renderer, one paint per iteration into an
+// image of the view's size, after a first paint that builds whatever the view caches: what one
+// display frame costs once the view has something new to draw. Windows paints an opaque window
+// into an image without alpha, a Linux host with a 32-bit visual into one with alpha: the cases
+// named "argb" paint into the latter.
 
 #include "engine/AnalysisEngine.h"
 #include "shared/Fonts.h"
@@ -17,12 +18,12 @@
 
 namespace
 {
-    /** Paints the component into a software image of its size, as its window would. */
+    /** Paints the component into an image of its size, as its window would. */
     struct Canvas
     {
-        explicit Canvas (juce::Component& c)
+        Canvas (juce::Component& c, bool withAlpha)
             : component (c),
-              image (juce::Image::ARGB, std::max (1, c.getWidth()), std::max (1, c.getHeight()), true, juce::SoftwareImageType())
+              image (withAlpha ? juce::Image::ARGB : juce::Image::RGB, std::max (1, c.getWidth()), std::max (1, c.getHeight()), true)
         {
         }
 
@@ -99,7 +100,7 @@ namespace
     void scopePaint (benchmark::State& state)
     {
         ScopeScene scene ((int) state.range (0), (int) state.range (1), (float) state.range (2) / 10.0f);
-        Canvas canvas (scene.view);
+        Canvas canvas (scene.view, state.range (3) != 0);
         canvas.paint();
 
         for (auto _ : state)
@@ -134,7 +135,9 @@ namespace
     }
 }
 
-BENCHMARK (scopePaint)->Args ({ 232, 330, 10 })->Args ({ 880, 1500, 22 })->Unit (benchmark::kMillisecond);
+BENCHMARK (scopePaint)->ArgNames ({ "w", "h", "scale10", "argb" })
+    ->Args ({ 232, 330, 10, 0 })->Args ({ 880, 1500, 22, 0 })->Args ({ 232, 330, 10, 1 })->Args ({ 880, 1500, 22, 1 })
+    ->Unit (benchmark::kMillisecond);
 BENCHMARK (scopeReads)->Unit (benchmark::kMicrosecond);
 BENCHMARK (scopeTick)->Unit (benchmark::kMicrosecond);
 
@@ -163,7 +166,7 @@ namespace
         strip.setSoloBits (2);
         strip.setSoloRegion (4);
         strip.setAnalysis (varyingDifference());
-        Canvas canvas (strip);
+        Canvas canvas (strip, state.range (4) != 0);
         canvas.paint();
 
         for (auto _ : state)
@@ -188,7 +191,7 @@ namespace
         panel.setAnalysis (tn::test::SnapshotBuilder().mixReading (mix).referenceReading (reference)
                                .integrated (-12.5f, -10.1f, -10.2f).solo (1).listen (1));
         panel.tick (1.0 / 60.0);
-        Canvas canvas (panel);
+        Canvas canvas (panel, state.range (3) != 0);
         canvas.paint();
 
         for (auto _ : state)
@@ -196,6 +199,8 @@ namespace
     }
 }
 
-BENCHMARK (bandStripPaint)->Args ({ 800, 52, 10, 7 })->Args ({ 3600, 114, 22, 7 })->Args ({ 3600, 114, 22, 3 })
-    ->Unit (benchmark::kMillisecond);
-BENCHMARK (dynamicsPaint)->Args ({ 156, 330, 10 })->Args ({ 660, 1500, 22 })->Unit (benchmark::kMillisecond);
+BENCHMARK (bandStripPaint)->ArgNames ({ "w", "h", "scale10", "bands", "argb" })
+    ->Args ({ 800, 52, 10, 7, 0 })->Args ({ 3600, 114, 22, 7, 0 })->Args ({ 3600, 114, 22, 3, 0 })
+    ->Args ({ 3600, 114, 22, 7, 1 })->Args ({ 3600, 114, 22, 3, 1 })->Unit (benchmark::kMillisecond);
+BENCHMARK (dynamicsPaint)->ArgNames ({ "w", "h", "scale10", "argb" })
+    ->Args ({ 156, 330, 10, 0 })->Args ({ 660, 1500, 22, 0 })->Args ({ 660, 1500, 22, 1 })->Unit (benchmark::kMillisecond);
