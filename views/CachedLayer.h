@@ -65,14 +65,18 @@ private:
         juce::Image pixels;
     };
 
-    static bool isOpaque (const juce::Image& image, juce::Rectangle<int> area)
+    static bool isOpaque (const juce::Image& argb, juce::Rectangle<int> area)
     {
-        const juce::Image::BitmapData pixels (image, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+        const juce::Image::BitmapData pixels (argb, area.getX(), area.getY(), area.getWidth(), area.getHeight());
 
         for (int y = 0; y < area.getHeight(); ++y)
+        {
+            const auto* line = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
+
             for (int x = 0; x < area.getWidth(); ++x)
-                if (pixels.getPixelColour (x, y).getAlpha() != 0xff)
+                if (line[x].getAlpha() != 0xff)
                     return false;
+        }
 
         return true;
     }

@@ -149,10 +149,24 @@ void DynamicsPanel::paint (juce::Graphics& g)
 
     tooltipRegions.push_back ({ l.meterArea, metersTip });
 
-    const CachedLayer::Key key { s, t, (float) vl::getSkinIndex(), titleHover ? 1.0f : 0.0f };
+    const CachedLayer::Key key { s, t, (float) vl::getSkinIndex() };
     staticLayer.draw (g, getWidth(), getHeight(), 6.0f * scale, key, [&] (juce::Graphics& layer) { paintStatic (layer, l); });
 
     const auto& skin = vl::getSkin();
+
+    // The title, and the close mark while it is hovered: drawn every time, so that a hover does
+    // not paint the cached layer again.
+    g.setColour (white (titleHover ? 0.4f : 0.62f));
+    g.setFont (makeTitleFont (10.5f * s * t));
+    g.drawText ("DYNAMICS", l.titleRow, juce::Justification::centredLeft, true);
+
+    if (titleHover)
+    {
+        const auto x = x0 + titleBox.getWidth() - 2.0f * s;
+        g.setFont (vl::makeFont (11.0f * s * t));
+        g.drawText (juce::String (juce::CharPointer_UTF8 ("\xc3\x97")),
+                    l.titleRow.withLeft (std::min (x, l.titleRow.getRight())), juce::Justification::centredLeft, false);
+    }
 
     if (caption.isNotEmpty())
     {
@@ -193,19 +207,6 @@ void DynamicsPanel::paintStatic (juce::Graphics& g, const DynamicsLayout& l)
     const auto x0 = l.content.getX();
 
     vl::drawPanel (g, getLocalBounds().toFloat(), s, juce::Colour (0xff1b1e23));
-
-    // Title, and the close mark while it is hovered.
-    g.setColour (white (titleHover ? 0.4f : 0.62f));
-    g.setFont (makeTitleFont (10.5f * s * t));
-    g.drawText ("DYNAMICS", l.titleRow, juce::Justification::centredLeft, true);
-
-    if (titleHover)
-    {
-        const auto x = x0 + titleBox.getWidth() - 2.0f * s;
-        g.setFont (vl::makeFont (11.0f * s * t));
-        g.drawText (juce::String (juce::CharPointer_UTF8 ("\xc3\x97")),
-                    l.titleRow.withLeft (std::min (x, l.titleRow.getRight())), juce::Justification::centredLeft, false);
-    }
 
     // Scale: a tick every 3 dB, a grid line and a label every 6 dB.
     const auto m = l.meterWidth;

@@ -295,12 +295,11 @@ void StereoScope::paint (juce::Graphics& g)
     for (int i = 0; i < 3; ++i)
         tooltipRegions.push_back ({ layout.row (i), rows[i].tip });
 
-    const CachedLayer::Key key { s, t, (float) vl::getSkinIndex(), titleHovered ? 1.0f : 0.0f,
-                                 mixDotsShown ? 1.0f : 0.0f, refDotsShown ? 1.0f : 0.0f };
+    const CachedLayer::Key key { s, t, (float) vl::getSkinIndex(), mixDotsShown ? 1.0f : 0.0f, refDotsShown ? 1.0f : 0.0f };
     staticLayer.draw (g, getWidth(), getHeight(), 6.0f * scale, key,
                       [&] (juce::Graphics& layer) { paintStatic (layer, layout, legend); });
 
-    paintCaption (g, layout, legend, titleWidth);
+    paintTitle (g, layout, legend, titleWidth);
     paintDots (g, layout);
     paintArcs (g, layout);
     paintReadings (g, layout);
@@ -310,25 +309,10 @@ void StereoScope::paintStatic (juce::Graphics& g, const ScopeLayout& layout, con
 {
     const auto s = scale, t = vl::getTextScale();
     const auto& skin = vl::getSkin();
-    const auto& header = layout.header;
     const auto centre = layout.centre;
     const auto radius = layout.radius;
 
     vl::drawPanel (g, getLocalBounds().toFloat(), s, juce::Colour (vl::colours::background));
-
-    // Title, and the close mark while it is hovered.
-    const auto titleColour = white (titleHovered ? 0.4f : 0.62f);
-    g.setColour (titleColour);
-    g.setFont (makeTitleFont (10.5f * s * t));
-    g.drawText ("STEREO", header, juce::Justification::centredLeft, true);
-
-    if (titleHovered)
-    {
-        const auto x = header.getX() + titleBox.getWidth() - 2.0f * s;
-        g.setFont (vl::makeFont (11.0f * s * t));
-        g.drawText (juce::String (juce::CharPointer_UTF8 ("\xc3\x97")), header.withLeft (x),
-                    juce::Justification::centredLeft, false);
-    }
 
     // Legend.
     g.setFont (vl::makeFont (12.0f * s * t));
@@ -399,13 +383,27 @@ void StereoScope::paintStatic (juce::Graphics& g, const ScopeLayout& layout, con
     }
 }
 
-void StereoScope::paintCaption (juce::Graphics& g, const ScopeLayout& layout, const ScopeLegend& legend, float titleWidth)
+void StereoScope::paintTitle (juce::Graphics& g, const ScopeLayout& layout, const ScopeLegend& legend, float titleWidth)
 {
-    if (caption.isEmpty())
-        return;
-
     const auto s = scale, t = vl::getTextScale();
     const auto& header = layout.header;
+
+    // The title, and the close mark while it is hovered: drawn every time, so that a hover does
+    // not paint the cached layer again.
+    g.setColour (white (titleHovered ? 0.4f : 0.62f));
+    g.setFont (makeTitleFont (10.5f * s * t));
+    g.drawText ("STEREO", header, juce::Justification::centredLeft, true);
+
+    if (titleHovered)
+    {
+        const auto x = header.getX() + titleBox.getWidth() - 2.0f * s;
+        g.setFont (vl::makeFont (11.0f * s * t));
+        g.drawText (juce::String (juce::CharPointer_UTF8 ("\xc3\x97")), header.withLeft (x),
+                    juce::Justification::centredLeft, false);
+    }
+
+    if (caption.isEmpty())
+        return;
     const auto left = header.getX() + titleWidth + (titleHovered ? 20.0f : 8.0f) * s;
     const auto right = legend.mix.box.getX() - 4.0f * s;   // the caption ends before the legend
 

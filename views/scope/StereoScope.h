@@ -94,7 +94,7 @@ private:
 
     static bool readSource (const ScopeHistory& history, DotSource& source, int pairs, float dt, float& level);
     void paintStatic (juce::Graphics&, const ScopeLayout&, const ScopeLegend&);
-    void paintCaption (juce::Graphics&, const ScopeLayout&, const ScopeLegend&, float titleWidth);
+    void paintTitle (juce::Graphics&, const ScopeLayout&, const ScopeLegend&, float titleWidth);
     void paintDots (juce::Graphics&, const ScopeLayout&);
     bool paintSourceDots (juce::Graphics&, const DotSource&, const ScopeLayout&, juce::Colour, float alpha);
     void paintArcs (juce::Graphics&, const ScopeLayout&);
