@@ -91,7 +91,10 @@ public:
         construction. */
     std::uint64_t getDroppedFrames() const { return droppedFrames.load(); }
 
-    double getSampleRate() const { return sampleRate; }
+    /** The rate and the scope histories' decimation of the last prepare; any thread (the stereo
+        scope reads them on the message thread while the host may prepare again). */
+    double getSampleRate() const { return sampleRate.load(); }
+    int getScopeDecimation() const { return scopeDecimation.load(); }
     int getHopSize() const { return hopSize; }
 
     /** Histories of the processed mix and reference for the stereo scope. */
@@ -145,7 +148,7 @@ private:
     juce::AudioBuffer<float> inputBuffer { 6, ringCapacity };
     std::array<float*, 6> ringChannels {};
     std::atomic<std::uint64_t> droppedFrames { 0 };
-    double sampleRate = 48000.0;
+    std::atomic<double> sampleRate { 48000.0 };
 
     LoudnessMeter mixLoudness, referenceLoudness, outputLoudness;
     SpectrumGrid grid;
@@ -184,7 +187,7 @@ private:
     std::array<std::vector<float>, 2> dryMixProcessed;
     PeakRmsMeter mixPeakRms, referencePeakRms;
     double peakRmsCoefficient = 0.0;
-    int scopeDecimation = 3;
+    std::atomic<int> scopeDecimation { 3 };
     int mixScopeCounter = 0;
     int referenceScopeCounter = 0;
     float matchGainLinear = 1.0f;

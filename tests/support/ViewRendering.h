@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace tn::test
 {
@@ -121,26 +122,70 @@ public:
     int paints = 0;
 };
 
-/** Counts the repaints a component asks for (each repaint() that reaches the framework), whether
-    or not it is on screen. Made by countRepaints, owned by the component. Paints as the component
-    itself would. */
+/** Counts and records the repaints a component asks for (each repaint() of it or its children
+    that reaches the framework), whether or not it is on screen: no window's timing, exposures or
+    the pointer of tests running beside this one can add to it. Each request is what a window
+    answers with a paint at its next refresh. Made by countRepaints, owned by the component;
+    paints as the component itself would. */
 class RepaintCounter : public juce::CachedComponentImage
 {
 public:
     explicit RepaintCounter (juce::Component& c) : component (c) {}
 
     void paint (juce::Graphics& g) override                    { component.paintEntireComponent (g, false); }
-    bool invalidateAll() override                              { ++repaints; return true; }
-    bool invalidate (const juce::Rectangle<int>&) override     { ++repaints; return true; }
+    bool invalidateAll() override                              { return record (component.getLocalBounds()); }
+    bool invalidate (const juce::Rectangle<int>& area) override { return record (area); }
     void releaseResources() override                           {}
 
     /** The repaints asked for since the last call. */
-    int take()   { return std::exchange (repaints, 0); }
+    int take()
+    {
+        areas.clear();
+        return std::exchange (repaints, 0);
+    }
+
+    /** Runs frames and returns how many repaints were asked for during them. */
+    template <typename Frame>
+    int during (int frames, Frame&& frame)
+    {
+        const auto before = repaints;
+
+        for (int i = 0; i < frames; ++i)
+            frame();
+
+        return repaints - before;
+    }
+
+    /** The areas asked for since the last call, in the component's coordinates. */
+    std::vector<juce::Rectangle<int>> takeAreas()
+    {
+        repaints = 0;
+        return std::exchange (areas, {});
+    }
+
+    /** The smallest rectangle around the areas asked for since the last call. */
+    juce::Rectangle<int> takeUnion()
+    {
+        juce::Rectangle<int> all;
+
+        for (const auto& area : takeAreas())
+            all = all.isEmpty() ? area : all.getUnion (area);
+
+        return all;
+    }
 
     int repaints = 0;
 
 private:
+    bool record (juce::Rectangle<int> area)
+    {
+        ++repaints;
+        areas.push_back (area);
+        return true;
+    }
+
     juce::Component& component;
+    std::vector<juce::Rectangle<int>> areas;
 };
 
 /** Makes the component visible (a hidden component asks for no repaints) and counts its repaint
@@ -150,7 +195,7 @@ inline RepaintCounter& countRepaints (juce::Component& component)
     component.setVisible (true);
     auto* counter = new RepaintCounter (component);
     component.setCachedComponentImage (counter);
-    counter->repaints = 0;
+    counter->take();
     return *counter;
 }
 

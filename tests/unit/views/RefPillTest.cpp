@@ -2,9 +2,8 @@
 
 #include "views/refpill/RefPill.h"
 
-#include "support/RepaintRecorder.h"
-#include "support/SyntheticMouse.h"
 #include "support/ViewRendering.h"
+#include "support/SyntheticMouse.h"
 
 #include "shared/Fonts.h"
 #include "shared/Palette.h"
@@ -96,18 +95,18 @@ TEST (RefPill, SetStateRepaintsOnlyOnAChange)
 {
     RefPill pill;
     pill.setSize (200, 24);
-    auto& requests = RepaintRecorder::install (pill);
+    auto& requests = countRepaints (pill);
 
     pill.setState ("Song", false, "", false, true);
-    EXPECT_FALSE (requests.take().empty());
+    EXPECT_FALSE (requests.takeAreas().empty());
     pill.setState ("Song", false, "", false, true);
     pill.setState ("Song", false, "", true, true);     // a live reference does not matter with a file
-    EXPECT_TRUE (requests.take().empty());
+    EXPECT_TRUE (requests.takeAreas().empty());
     pill.setState ("Song", false, "", false, false);   // the chevron turns
-    EXPECT_FALSE (requests.take().empty());
+    EXPECT_FALSE (requests.takeAreas().empty());
     EXPECT_FALSE (pill.waveformShown);
     pill.setState ("", false, "", true, false);        // a live reference without a file: compact
-    EXPECT_FALSE (requests.take().empty());
+    EXPECT_FALSE (requests.takeAreas().empty());
     EXPECT_TRUE (pill.compact);
     pill.setCachedComponentImage (nullptr);
 }

@@ -3,7 +3,7 @@
 // repaints that tick asks for.
 
 #include "support/RefStripWindow.h"
-#include "support/RepaintRecorder.h"
+#include "support/ViewRendering.h"
 
 #include "shared/Fonts.h"
 #include "shared/Palette.h"
@@ -165,15 +165,15 @@ struct TickedStrip : RefStripWindow
 
 TEST_F (TickedStrip, TickRepaintsOnlyWhatChanged)
 {
-    auto& requests = RepaintRecorder::install (strip);
+    auto& requests = countRepaints (strip);
     strip.tick();
-    EXPECT_TRUE (requests.take().empty());
+    EXPECT_TRUE (requests.takeAreas().empty());
 
     // The play position: 5 ms is not worth a frame, 20 ms is, and then only around the marks
     // at 0 s and 0.02 s.
     play (processor, 0.005);
     strip.tick();
-    EXPECT_TRUE (requests.take().empty());
+    EXPECT_TRUE (requests.takeAreas().empty());
     play (processor, 0.015);
     strip.tick();
     const auto marks = requests.takeUnion();
@@ -181,7 +181,7 @@ TEST_F (TickedStrip, TickRepaintsOnlyWhatChanged)
     EXPECT_LE (marks.getWidth(), 2 + 8 + 2 + 2);
     EXPECT_EQ (marks.getY(), waveArea().getY() - 1);
     strip.tick();
-    EXPECT_TRUE (requests.take().empty());
+    EXPECT_TRUE (requests.takeAreas().empty());
 
     // A section set elsewhere, with its analysis: a repaint when it starts and when it ends.
     processor.setSection (2.0, 4.0);
@@ -192,7 +192,7 @@ TEST_F (TickedStrip, TickRepaintsOnlyWhatChanged)
     strip.tick();
     EXPECT_EQ (requests.takeUnion(), strip.getLocalBounds());
     strip.tick();
-    EXPECT_TRUE (requests.take().empty());
+    EXPECT_TRUE (requests.takeAreas().empty());
 
     // The play mode changes only the buttons.
     processor.setPlayMode (0);

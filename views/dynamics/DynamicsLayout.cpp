@@ -1,0 +1,73 @@
+#include "DynamicsLayout.h"
+
+#include <algorithm>
+
+namespace tn
+{
+
+namespace
+{
+    /** The rows block cut into six rows, with a gap after the third, and the rest. */
+    juce::Rectangle<float> cutRows (juce::Rectangle<float> block, float pitch, int rowsToSkip, juce::Rectangle<float>* row)
+    {
+        for (int i = 0; i <= rowsToSkip && i < 6; ++i)
+        {
+            const auto r = block.removeFromTop (std::min (pitch, block.getHeight()));
+
+            if (i == rowsToSkip && row != nullptr)
+                *row = r;
+
+            if (i == 2)
+                block.removeFromTop (std::min (0.3f * pitch, block.getHeight()));
+        }
+
+        return block;
+    }
+}
+
+juce::Rectangle<float> DynamicsLayout::row (int index) const
+{
+    juce::Rectangle<float> r;
+    cutRows (rows, rowPitch, index, &r);
+    return r;
+}
+
+juce::Rectangle<float> DynamicsLayout::verdict() const
+{
+    return cutRows (rows, rowPitch, 5, nullptr);
+}
+
+float DynamicsLayout::levelToY (float db) const
+{
+    return meterBottom + (meterTop - meterBottom) * (std::clamp (db, -48.0f, 0.0f) + 48.0f) / 48.0f;
+}
+
+DynamicsLayout computeDynamicsLayout (float width, float height, float s, float t)
+{
+    DynamicsLayout l;
+    l.content = { 10.0f * s, 9.0f * s, std::max (0.0f, width - 20.0f * s), std::max (0.0f, height - 18.0f * s) };
+
+    auto area = l.content;
+    l.titleRow = area.removeFromTop (std::min (18.0f * s * t, area.getHeight()));
+    area.removeFromTop (std::min (6.0f * s, area.getHeight()));
+
+    l.rowPitch = 16.0f * s * t;
+    l.rows = area.removeFromBottom (std::min (8.3f * l.rowPitch, area.getHeight()));
+    area.removeFromBottom (std::min (6.0f * s, area.getHeight()));
+    l.meterArea = area;
+
+    l.legendRow = area.removeFromBottom (std::min (14.0f * s * t, area.getHeight()));
+    l.meterTop = area.getY();
+    l.meterBottom = area.getBottom();
+
+    const auto scaleColumn = area.removeFromLeft (std::min (22.0f * s * t, area.getWidth()));
+    l.scaleRight = scaleColumn.getRight();
+
+    const auto rest = area.getWidth();
+    l.meterWidth = std::max (0.0f, std::min ((rest - 6.0f * s) / 2.0f, 26.0f * s));
+    l.mixX = l.scaleRight + (rest - (2.0f * l.meterWidth + 6.0f * s)) / 2.0f;
+    l.refX = l.mixX + l.meterWidth + 6.0f * s;
+    return l;
+}
+
+} // namespace tn

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace tn
+{
+
+/** Where the dynamics panel's parts lie for a panel size, a window scale s and a text factor t, in
+    float pixels of the panel: the title row, the two meters with their scale and labels, and the
+    rows of numbers with the verdict below them. */
+struct DynamicsLayout
+{
+    juce::Rectangle<float> content;      // inside the panel's margins
+    juce::Rectangle<float> titleRow;
+    juce::Rectangle<float> meterArea;    // meters, scale and labels: the meters' tooltip area
+    juce::Rectangle<float> legendRow;    // "MIX" and "REF"
+    float meterTop = 0.0f, meterBottom = 0.0f;
+    float scaleRight = 0.0f;             // right edge of the scale column
+    float meterWidth = 0.0f;
+    float mixX = 0.0f, refX = 0.0f;      // left edges of the two meters
+    juce::Rectangle<float> rows;         // six rows of numbers, then the verdict
+    float rowPitch = 0.0f;
+
+    /** The rectangle of row 0..5 and what is left below them for the verdict. */
+    juce::Rectangle<float> row (int index) const;
+    juce::Rectangle<float> verdict() const;
+
+    /** The y of a level on the meters: -48 dB at the bottom, 0 dB at the top, clamped. */
+    float levelToY (float db) const;
+};
+
+DynamicsLayout computeDynamicsLayout (float width, float height, float s, float t);
+
+} // namespace tn

@@ -1,0 +1,339 @@
+#include "DynamicsPanel.h"
+
+#include "DynamicsText.h"
+#include "../NumberText.h"
+#include "../TitleFont.h"
+#include "../scope/ListenCaption.h"
+#include "../../shared/Fonts.h"
+#include "../../shared/Palette.h"
+#include "../../shared/PanelPainting.h"
+#include "../../shared/Settings.h"
+
+#include <cmath>
+
+namespace tn
+{
+
+namespace
+{
+    const char* const generalTip = "Dynamics\nLoudness and dynamics of your mix and the reference, each in its colour. "
+                                   "Hover a part to see what it shows.";
+    const char* const titleTip = "Dynamics\nClick to close.";
+    const char* const metersTip = "Meters\nDark: peak. Light: RMS. The line reaching past the meter is the integrated loudness.";
+    const char* const verdictTip = "Verdict\nWhich of the two is more compressed, from their peak-to-loudness ratios.";
+
+    struct Row
+    {
+        const char* label;
+        const char* unit;
+        const char* tip;
+    };
+
+    const Row rows[] {
+        { "Int", "LUFS", "Integrated\nThe average loudness since Reset." },
+        { "Short", "LUFS", "Short-term\nThe loudness of the last 3 seconds." },
+        { "Out", "LUFS", "Out\nYour mix's loudness after LUFS Match." },
+        { "LRA", "LU", "Loudness range\nHow much the loudness moves between quiet and loud parts." },
+        { "PLR", "dB", "Peak to loudness\nPeak minus loudness. Lower means more compressed." },
+        { "Peak", "dBTP", "True peak\nThe highest peak so far." },
+    };
+
+    juce::Colour white (float alpha)
+    {
+        return juce::Colour (vl::colours::textBright).withAlpha (alpha);
+    }
+
+    float titleWidthFor (float s, float t)
+    {
+        return makeTitleFont (10.5f * s * t).getStringWidthFloat ("DYNAMICS");
+    }
+}
+
+DynamicsPanel::DynamicsPanel()
+{
+    tooltipRegions.reserve (10);
+}
+
+DynamicsPanel::~DynamicsPanel() = default;
+
+void DynamicsPanel::setAnalysis (const AnalysisSnapshot& s)
+{
+    mixReading = s.mixReading;
+    refReading = s.referenceReading;
+    meters[0].setTargets (mixReading.samplePeakDb, mixReading.maxRmsDb);
+    meters[1].setTargets (refReading.samplePeakDb, refReading.maxRmsDb);
+    caption = buildListenCaption (s);
+    integratedMix = s.mixIntegrated;
+    integratedRef = s.referenceIntegrated;
+    integratedOut = s.outputIntegrated;
+    dirty = true;
+}
+
+void DynamicsPanel::tick (double dt)
+{
+    bool changed = false;
+
+    for (auto& meter : meters)
+        changed = meter.tick (dt) || changed;
+
+    if (changed || dirty)
+    {
+        dirty = false;
+        repaint();
+    }
+}
+
+juce::String DynamicsPanel::getTooltip()
+{
+    return getTooltipAt (getMouseXYRelative().toFloat());
+}
+
+juce::String DynamicsPanel::getTooltipAt (juce::Point<float> p) const
+{
+    for (const auto& region : tooltipRegions)
+        if (region.area.contains (p))
+            return juce::String::fromUTF8 (region.text);
+
+    return generalTip;
+}
+
+void DynamicsPanel::mouseMove (const juce::MouseEvent& e)
+{
+    const auto over = titleBox.contains (e.position);
+    setMouseCursor (over ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
+
+    if (over != titleHover)
+    {
+        titleHover = over;
+        repaint();
+    }
+}
+
+void DynamicsPanel::mouseExit (const juce::MouseEvent&)
+{
+    if (titleHover)
+    {
+        titleHover = false;
+        repaint();
+    }
+}
+
+void DynamicsPanel::mouseDown (const juce::MouseEvent& e)
+{
+    if (titleBox.contains (e.position) && onClose)
+        onClose();
+}
+
+void DynamicsPanel::paint (juce::Graphics& g)
+{
+    const auto s = scale, t = vl::getTextScale();
+    const auto l = computeDynamicsLayout ((float) getWidth(), (float) getHeight(), s, t);
+    const auto x0 = l.content.getX(), y0 = l.content.getY();
+    const auto tw = titleWidthFor (s, t);
+    const auto rowHeight = l.titleRow.getHeight();
+
+    titleBox = { x0 - 4.0f * s, y0 - 3.0f * s, std::max (0.0f, 8.0f * s + std::max (0.0f, tw + 2.0f)),
+                 std::max (0.0f, 6.0f * s + rowHeight) };
+
+    DynamicsVerdict kind;
+    const auto verdict = describeVerdict (mixReading, refReading, kind);
+
+    tooltipRegions.clear();
+    tooltipRegions.push_back ({ { x0, y0, std::max (0.0f, tw + 10.0f), rowHeight }, titleTip });
+
+    for (int i = 0; i < 6; ++i)
+        tooltipRegions.push_back ({ l.row (i), rows[i].tip });
+
+    if (verdict.isNotEmpty())
+        tooltipRegions.push_back ({ l.verdict(), verdictTip });
+
+    tooltipRegions.push_back ({ l.meterArea, metersTip });
+
+    const CachedLayer::Key key { s, t, (float) vl::getSkinIndex() };
+    staticLayer.draw (g, getWidth(), getHeight(), 6.0f * scale, key, [&] (juce::Graphics& layer) { paintStatic (layer, l); });
+
+    const auto& skin = vl::getSkin();
+
+    // The title, and the close mark while it is hovered: drawn every time, so that a hover does
+    // not paint the cached layer again.
+    g.setColour (white (titleHover ? 0.4f : 0.62f));
+    g.setFont (makeTitleFont (10.5f * s * t));
+    g.drawText ("DYNAMICS", l.titleRow, juce::Justification::centredLeft, true);
+
+    if (titleHover)
+    {
+        const auto x = x0 + titleBox.getWidth() - 2.0f * s;
+        g.setFont (vl::makeFont (11.0f * s * t));
+        g.drawText (juce::String (juce::CharPointer_UTF8 ("\xc3\x97")),
+                    l.titleRow.withLeft (std::min (x, l.titleRow.getRight())), juce::Justification::centredLeft, false);
+    }
+
+    if (caption.isNotEmpty())
+    {
+        g.setColour (juce::Colour (skin.accent));
+        g.setFont (vl::makeFont (10.0f * s * t, true));
+        g.drawFittedText (caption, l.titleRow.withLeft (x0 + 6.0f * s + tw).toNearestInt(),
+                          juce::Justification::centredRight, 1, 0.7f);
+    }
+
+    paintMeters (g, l);
+
+    const auto rw = l.rows.getWidth();
+    const juce::String values[6][2] {
+        { formatLoudness (integratedMix), formatLoudness (integratedRef) },
+        { formatLoudness (mixReading.shortTerm), formatLoudness (refReading.shortTerm) },
+        { formatLoudness (integratedOut), {} },
+        { formatLoudnessRange (mixReading.range), formatLoudnessRange (refReading.range) },
+        { formatPeakToLoudness (mixReading), formatPeakToLoudness (refReading) },
+        { formatSigned (mixReading.truePeakDb), formatSigned (refReading.truePeakDb) },
+    };
+
+    for (int i = 0; i < 6; ++i)
+        drawRowValues (g, l.row (i), rw, values[i][0], values[i][1]);
+
+    if (verdict.isNotEmpty())
+    {
+        g.setColour (kind == DynamicsVerdict::mixSquashed ? juce::Colour (skin.referenceMore)
+                   : kind == DynamicsVerdict::mixDynamic ? juce::Colour (skin.mixMore)
+                                                         : juce::Colour (vl::colours::textDim));
+        g.setFont (vl::makeFont (11.0f * s * t, kind != DynamicsVerdict::none));
+        g.drawFittedText (verdict, l.verdict().toNearestInt(), juce::Justification::centredLeft, 2, 0.85f);
+    }
+}
+
+void DynamicsPanel::paintStatic (juce::Graphics& g, const DynamicsLayout& l)
+{
+    const auto s = scale, t = vl::getTextScale();
+    const auto x0 = l.content.getX();
+
+    vl::drawPanel (g, getLocalBounds().toFloat(), s, juce::Colour (0xff1b1e23));
+
+    // Scale: a tick every 3 dB, a grid line and a label every 6 dB.
+    const auto m = l.meterWidth;
+    g.setFont (vl::makeNumberFont (9.5f * s * t));
+
+    for (int db = 0; db >= -48; db -= 3)
+    {
+        const auto y = l.levelToY ((float) db);
+        const auto major = db % 6 == 0;
+        const auto length = (major ? 5.0f : 3.0f) * s;
+
+        g.setColour (white (major ? 0.22f : 0.12f));
+        g.fillRect (juce::Rectangle<float> (l.scaleRight - length, y - 0.5f, length, 1.0f));
+
+        if (! major)
+            continue;
+
+        g.setColour (white (0.05f));
+        g.fillRect (juce::Rectangle<float> (l.mixX, (float) juce::roundToInt (y), 2.0f * m + 6.0f * s, 1.0f));
+        g.setColour (juce::Colour (vl::colours::textDim).withAlpha (0.85f));
+        g.drawText (formatNumber (db, 0), juce::Rectangle<float> (x0 - 4.0f * s, y - 6.0f * s, 22.0f * s * t - 3.0f * s, 12.0f * s),
+                    juce::Justification::centredRight, false);
+    }
+
+    // Meter bodies and their labels.
+    const auto height = l.meterBottom - l.meterTop;
+    const auto base = juce::Colour (0xff0c0e11);
+
+    for (auto [x, label] : { std::pair { l.mixX, "MIX" }, std::pair { l.refX, "REF" } })
+    {
+        const auto body = juce::Rectangle<float> (x, l.meterTop, m, height);
+        g.setGradientFill (juce::ColourGradient::vertical (base.darker (0.4f), l.meterTop, base.brighter (0.05f), l.meterBottom));
+        g.fillRoundedRectangle (body, 2.5f * s);
+        g.setColour (white (0.05f));
+        g.drawRoundedRectangle (x + 0.5f, l.meterTop + 0.5f, std::max (0.0f, m - 1.0f), std::max (0.0f, height - 1.0f), 2.5f * s, 1.0f);
+
+        g.setColour (juce::Colour (vl::colours::textDim));
+        g.setFont (vl::makeFont (9.0f * s * t, true).withExtraKerningFactor (0.14f));
+        g.drawText (label, juce::Rectangle<float> (x - 6.0f * s, l.legendRow.getY(), m + 12.0f * s, l.legendRow.getHeight()),
+                    juce::Justification::centred, true);
+    }
+
+    for (int i = 0; i < 6; ++i)
+        drawRowLabel (g, l.row (i), l.rows.getWidth(), rows[i].label, rows[i].unit);
+}
+
+void DynamicsPanel::paintMeters (juce::Graphics& g, const DynamicsLayout& l)
+{
+    const auto s = scale;
+    const auto& skin = vl::getSkin();
+    const auto m = l.meterWidth;
+    const auto bottom = l.meterBottom;
+
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto& meter = meters[(size_t) i];
+        const auto x = i == 0 ? l.mixX : l.refX;
+        const auto c = juce::Colour (i == 0 ? skin.mix : skin.reference);
+        const auto& reading = i == 0 ? mixReading : refReading;
+
+        if (meter.peakShown > -48.0f)
+        {
+            const auto y = l.levelToY (meter.peakShown);
+            g.setColour (c.withAlpha (0.28f));
+            g.fillRoundedRectangle (x, y, m, std::max (0.0f, bottom - y), 2.5f * s);
+        }
+
+        if (meter.rmsShown > -48.0f)
+        {
+            const auto y = l.levelToY (meter.rmsShown);
+            g.setGradientFill (juce::ColourGradient::vertical (c.brighter (0.15f), y, c.darker (0.25f), bottom));
+            g.fillRoundedRectangle (x, y, m, std::max (0.0f, bottom - y), 2.5f * s);
+            g.setColour (white (0.28f));
+            g.fillRect (juce::Rectangle<float> (x + 1.0f, y + 2.5f * s, 1.0f, std::max (0.0f, bottom - y - 5.0f * s)));
+        }
+
+        if (meter.peakHold > -47.5f)
+        {
+            const auto y = l.levelToY (meter.peakHold);
+            const auto colour = meter.peakHold > -0.05f ? juce::Colour (skin.referenceMore) : c;
+            g.setColour (colour.withAlpha (0.18f));
+            g.fillRoundedRectangle (x, y - 2.5f * s, m, 5.0f * s, 2.0f * s);
+            g.setColour (colour.withAlpha (0.95f));
+            g.fillRect (juce::Rectangle<float> (x, y - 0.75f * s, m, 1.5f * s));
+        }
+
+        if (reading.integrated > -69.0f)
+        {
+            const auto y = l.levelToY (reading.integrated);
+            g.setColour (white (0.16f));
+            g.fillRoundedRectangle (x - 3.0f * s, y - 2.5f * s, m + 6.0f * s, 5.0f * s, 2.0f * s);
+            g.setColour (white (1.0f));
+            g.fillRoundedRectangle (x - 2.0f * s, y - s, m + 4.0f * s, 2.0f * s, s);
+        }
+    }
+}
+
+void DynamicsPanel::drawRowLabel (juce::Graphics& g, juce::Rectangle<float> row, float rowsWidth, const char* label, const char* unit)
+{
+    const auto s = scale, t = vl::getTextScale();
+    const auto labelColumn = row.withWidth (std::min (0.44f * rowsWidth, row.getWidth()));
+    const auto font = vl::makeFont (11.0f * s * t);
+
+    g.setColour (juce::Colour (vl::colours::textDim));
+    g.setFont (font);
+    g.drawText (label, labelColumn, juce::Justification::centredLeft, true);
+
+    const auto unitX = labelColumn.getX() + font.getStringWidthFloat (label) + 3.0f * s;
+    g.setColour (juce::Colour (vl::colours::textDim).withAlpha (0.6f));
+    g.setFont (vl::makeFont (8.5f * s * t));
+    g.drawText (unit, labelColumn.withLeft (unitX).withWidth (std::max (0.0f, labelColumn.getRight() - unitX)),
+                juce::Justification::centredLeft, false);
+}
+
+void DynamicsPanel::drawRowValues (juce::Graphics& g, juce::Rectangle<float> row, float rowsWidth,
+                                   const juce::String& mixText, const juce::String& refText)
+{
+    const auto s = scale, t = vl::getTextScale();
+    const auto& skin = vl::getSkin();
+    row.removeFromLeft (std::min (0.44f * rowsWidth, row.getWidth()));
+    const auto mixColumn = row.removeFromLeft (std::min (0.28f * rowsWidth, row.getWidth()));
+
+    g.setFont (vl::makeNumberFont (12.0f * s * t, true));
+    g.setColour (juce::Colour (skin.mix));
+    g.drawText (mixText, mixColumn, juce::Justification::centredRight, true);
+    g.setColour (juce::Colour (skin.reference));
+    g.drawText (refText, row, juce::Justification::centredRight, true);
+}
+
+} // namespace tn
