@@ -1,5 +1,6 @@
 #include "TonmirraProcessor.h"
 
+#include "AudioFormats.h"
 #include "../shared/ProductInfo.h"
 
 #include <cmath>
@@ -32,7 +33,7 @@ TonmirraProcessor::TonmirraProcessor()
       sideParam (*parameters.getRawParameterValue (ParamIds::side))
 {
     registerProductInfo();
-    formatManager.registerBasicFormats();
+    registerAudioFormats (formatManager);
 
     for (auto* id : listenedIds)
         parameters.addParameterListener (id, this);

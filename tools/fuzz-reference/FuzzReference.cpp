@@ -2,6 +2,8 @@
 
 #include "FuzzReferenceInput.h"
 
+#include "engine/AudioFormats.h"
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     static const auto folder = []
@@ -15,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     // A manager per input: one living until exit would outlive the framework's leak counters.
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    tn::registerAudioFormats (formats);
     tn::fuzz::runReferenceInput (data, size, folder, formats);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "OfflineRender.h"
 
+#include "engine/AudioFormats.h"
+
 namespace tn::offline
 {
 
@@ -36,7 +38,7 @@ void OfflineSession::fillBlock (juce::int64 start, juce::AudioBuffer<float>& blo
 juce::String openSession (const OfflineOptions& options, OfflineSession& session)
 {
     juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
+    registerAudioFormats (formats);
 
     session.mix = readAudioFile (options.mix, options.rate, formats);
 

@@ -1,0 +1,30 @@
+#include "AudioFormats.h"
+
+namespace tn
+{
+
+AifcAudioFormat::AifcAudioFormat() : juce::AudioFormat ("AIFF-C file", ".aifc") {}
+
+juce::Array<int> AifcAudioFormat::getPossibleSampleRates() { return aiff.getPossibleSampleRates(); }
+juce::Array<int> AifcAudioFormat::getPossibleBitDepths() { return aiff.getPossibleBitDepths(); }
+bool AifcAudioFormat::canDoStereo() { return true; }
+bool AifcAudioFormat::canDoMono() { return true; }
+
+juce::AudioFormatReader* AifcAudioFormat::createReaderFor (juce::InputStream* sourceStream, bool deleteStreamIfOpeningFails)
+{
+    return aiff.createReaderFor (sourceStream, deleteStreamIfOpeningFails);
+}
+
+juce::AudioFormatWriter* AifcAudioFormat::createWriterFor (juce::OutputStream*, double, unsigned int, int,
+                                                           const juce::StringPairArray&, int)
+{
+    return nullptr;
+}
+
+void registerAudioFormats (juce::AudioFormatManager& formats)
+{
+    formats.registerBasicFormats();
+    formats.registerFormat (new AifcAudioFormat(), false);
+}
+
+} // namespace tn
