@@ -315,6 +315,28 @@ TEST (ReferenceAifc, LoadsAsAiff)
     }
 }
 
+// A float file may hold any finite value: one sample of 1e38 is measured as the meters read it,
+// limited to +100 dBFS, and stored so for playback.
+TEST (ReferenceErrors, HugeFiniteSampleIsMeasuredLimited)
+{
+    const auto folder = makeTempFolder ("huge");
+    auto audio = makeSine (2, 96000, 48000.0, 1000.0, 0.5f);
+    audio.setSample (0, 48000, 1.0e38f);
+    const auto file = folder.getChildFile ("huge.wav");
+    ASSERT_TRUE (writeAudioFile (file, audio, 48000.0, 32));
+
+    TonmirraProcessor processor;
+    const auto slot = loadReferenceFile (file, processor.formatManager, nullptr);
+
+    ASSERT_TRUE (slot.error.isEmpty()) << slot.error;
+    ASSERT_NE (slot.audio, nullptr);
+    EXPECT_TRUE (slot.analysis.valid);
+    EXPECT_EQ (slot.audio->getSample (0, 48000), 100000.0f);
+    EXPECT_EQ (slot.audio->getSample (0, 48001), audio.getSample (0, 48001));
+    EXPECT_GE (slot.analysis.truePeakDb, 100.0f);
+    EXPECT_LT (slot.analysis.truePeakDb, 110.0f);
+}
+
 TEST (ReferenceOverview, BlocksCoverTheWholeFileWithoutOverflow)
 {
     // Past 2^31 / 1024 samples (under a minute at 44.1 kHz) a block's index times the length no
