@@ -220,22 +220,23 @@ AudioFileLayout readAudioFileLayout (juce::InputStream& in)
     if (std::memcmp (head, "FORM", 4) == 0 && (std::memcmp (head + 8, "AIFF", 4) == 0 || std::memcmp (head + 8, "AIFC", 4) == 0))
         return walkAiff (in, fileSize);
 
-    // An ID3v2 tag in front of a FLAC stream: ten bytes of header and a seven-bits-a-byte size.
-    juce::int64 flacStart = 0;
+    // An ID3v2 tag in front of the stream (FLAC, MP3): ten bytes of header and a
+    // seven-bits-a-byte size. It may hold pictures of any size; none of it is audio.
+    juce::int64 streamStart = 0;
 
     if (std::memcmp (head, "ID3", 3) == 0)
     {
         const auto* size = reinterpret_cast<const juce::uint8*> (head + 6);
-        flacStart = 10 + (((juce::int64) (size[0] & 0x7f) << 21) | ((size[1] & 0x7f) << 14) | ((size[2] & 0x7f) << 7) | (size[3] & 0x7f));
+        streamStart = 10 + (((juce::int64) (size[0] & 0x7f) << 21) | ((size[1] & 0x7f) << 14) | ((size[2] & 0x7f) << 7) | (size[3] & 0x7f));
     }
 
     char marker[4] {};
 
-    if (in.setPosition (flacStart) && in.read (marker, 4) == 4 && std::memcmp (marker, "fLaC", 4) == 0)
-        return walkFlac (in, fileSize, flacStart + 4);
+    if (in.setPosition (streamStart) && in.read (marker, 4) == 4 && std::memcmp (marker, "fLaC", 4) == 0)
+        return walkFlac (in, fileSize, streamStart + 4);
 
     AudioFileLayout layout;
-    layout.audioBytes = fileSize;
+    layout.audioBytes = juce::jmax ((juce::int64) 0, fileSize - streamStart);
     return layout;
 }
 

@@ -26,8 +26,8 @@ struct AudioFileLayout
     std::vector<juce::int64> metadataChunkIds;
 
     /** Bytes from the start of the audio to the end of the file: after the audio chunk's
-        header for RIFF and AIFF, after the last metadata block for FLAC, the whole file for
-        anything else. */
+        header for RIFF and AIFF, after the last metadata block for FLAC, after a leading ID3v2
+        tag (or the whole file) for anything else. */
     juce::int64 audioBytes = 0;
 };
 

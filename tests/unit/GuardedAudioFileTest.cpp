@@ -2,6 +2,7 @@
 // audio around them reads intact whatever the chunks' sizes, and a raised cancel ends the file
 // for a reader that is still opening it.
 
+#include "engine/AudioFileLayout.h"
 #include "engine/AudioFormats.h"
 #include "engine/GuardedAudioFile.h"
 #include "engine/GuardedFileStream.h"
@@ -17,6 +18,74 @@ namespace
 /** The bytes of a literal, zeros inside included, without its terminating zero. */
 template <size_t n>
 juce::MemoryBlock text (const char (&t)[n]) { return { t, n - 1 }; }
+
+struct LayoutCase
+{
+    const char* name;
+    juce::MemoryBlock bytes;
+    bool sound;
+    std::vector<juce::int64> ids;
+    juce::int64 audioBytes;
+};
+
+juce::MemoryBlock join (std::initializer_list<juce::MemoryBlock> parts)
+{
+    juce::MemoryBlock all;
+
+    for (const auto& p : parts)
+        all.append (p.getData(), p.getSize());
+
+    return all;
+}
+
+juce::MemoryBlock zeros (size_t n) { return juce::MemoryBlock (n, true); }
+
+// Where the walk finds metadata and audio, by hand from the bytes.
+TEST (AudioFileLayout, WalksContainersAsTheReadersDo)
+{
+    const auto streamInfo = join ({ text ("fLaC\x00\x00\x00\x22"), zeros (34) });
+    const auto padding = join ({ text ("\x81\x00\x03\xe8"), zeros (1000) });  // PADDING of 1000, the last block
+    const auto tag = join ({ text ("ID3\x04\x00\x00\x00\x00\x00\x64"), zeros (100) });  // 100 bytes of tag
+    const auto riff = [] (const juce::MemoryBlock& chunks)
+    {
+        return join ({ text ("RIFF"), juce::MemoryBlock ("\xff\xff\x00\x00", 4), text ("WAVE"), chunks });
+    };
+    const auto form = [] (const juce::MemoryBlock& chunks)
+    {
+        return join ({ text ("FORM\x00\x00\xff\xff"), text ("AIFF"), chunks });
+    };
+
+    const std::vector<LayoutCase> cases {
+        { "FLAC", join ({ streamInfo, padding, zeros (500) }), true, {}, 500 },
+        { "FLAC behind a tag", join ({ tag, streamInfo, padding, zeros (500) }), true, {}, 500 },
+        { "MP3 behind a tag", join ({ tag, text ("\xff\xfb"), zeros (698) }), true, {}, 700 },
+        { "anything else", zeros (300), true, {}, 300 },
+        // fmt (odd, padded) at 12, LIST at 24, data at 40 (4 bytes), an empty unknown chunk that
+        // ends the reader's walk at 52, then an id it never reaches.
+        { "WAV", riff (join ({ text ("fmt \x03\x00\x00\x00" "abc\x00"), text ("LIST\x08\x00\x00\x00INFOxxxx"),
+                                text ("data\x04\x00\x00\x00" "abcd"), text ("nul \x00\x00\x00\x00"), text ("iXML\x02\x00\x00\x00xx") })),
+          true, { 24 }, 4 + 8 + 10 },
+        { "WAV with a chunk past its end", riff (join ({ text ("bext\x00\x01\x00\x00"), zeros (10) })), false, {}, 0 },
+        // MARK at 12 (3 bytes, padded), an empty COMT at 24, SSND at 32 with an offset of 4.
+        { "AIFF", form (join ({ text ("MARK\x00\x00\x00\x03" "abc\x00"), text ("COMT\x00\x00\x00\x00"),
+                                 text ("SSND\x00\x00\x00\x10\x00\x00\x00\x04\x00\x00\x00\x00"), zeros (12) })),
+          true, { 12, 24 }, 8 },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::MemoryInputStream in (c.bytes, false);
+        const auto layout = readAudioFileLayout (in);
+
+        EXPECT_EQ (layout.sound, c.sound) << c.name;
+
+        if (c.sound)
+        {
+            EXPECT_EQ (layout.metadataChunkIds, c.ids) << c.name;
+            EXPECT_EQ (layout.audioBytes, c.audioBytes) << c.name;
+        }
+    }
+}
 
 struct ChunkCase
 {
