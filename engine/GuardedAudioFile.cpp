@@ -157,9 +157,11 @@ DecodedAudioFile decodeAudioFile (OpenedAudioFile opened, const std::atomic<bool
         if (watchEnd && opened.stream->endReached())
             return fail (AudioFileProblem::shortOfAudio);
 
-        for (int ch = 0; ch < 2; ++ch)
-            for (auto* s = audio->getWritePointer (ch, position), *e = s + count; s != e; ++s)
-                *s = meterSample (*s);
+        // Integer samples read as -1..1; floating-point ones may hold anything.
+        if (reader.usesFloatingPointData)
+            for (int ch = 0; ch < 2; ++ch)
+                for (auto* s = audio->getWritePointer (ch, position), *e = s + count; s != e; ++s)
+                    *s = meterSample (*s);
     }
 
     if (cancelled())

@@ -69,9 +69,9 @@ struct DecodedAudioFile
 
 /** Decodes an opened file without problems in pieces of readPiece samples, stopping (with
     neither audio nor problem) when cancel is raised: before a piece, or while opening. The first channel is left,
-    the second right (further ones are ignored); every sample is stored as the meters read it
-    (meterSample: non-finite values silent, magnitudes limited), so neither playback nor the
-    analysis meets a value it cannot handle. */
+    the second right (further ones are ignored); every floating-point sample is stored as the
+    meters read it (meterSample: non-finite values silent, magnitudes limited), so neither
+    playback nor the analysis meets a value it cannot handle. */
 DecodedAudioFile decodeAudioFile (OpenedAudioFile opened, const std::atomic<bool>* cancel);
 
 } // namespace tn
