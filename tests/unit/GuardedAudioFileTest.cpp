@@ -65,6 +65,11 @@ TEST (AudioFileLayout, WalksContainersAsTheReadersDo)
         { "WAV", riff (join ({ text ("fmt \x03\x00\x00\x00" "abc\x00"), text ("LIST\x08\x00\x00\x00INFOxxxx"),
                                 text ("data\x04\x00\x00\x00" "abcd"), text ("nul \x00\x00\x00\x00"), text ("iXML\x02\x00\x00\x00xx") })),
           true, { 24 }, 4 + 8 + 10 },
+        // RF64: ds64 (riff size 78, data size 6) at 12, LIST at 48, data at 60 sized by ds64, cue at 74.
+        { "RF64", join ({ text ("RF64\xff\xff\xff\xffWAVE"), text ("ds64\x1c\x00\x00\x00" "\x4e\x00\x00\x00\x00\x00\x00\x00"),
+                          text ("\x06\x00\x00\x00\x00\x00\x00\x00"), zeros (12), text ("LIST\x04\x00\x00\x00INFO"),
+                          text ("data\xff\xff\xff\xff"), zeros (6), text ("cue \x04\x00\x00\x00"), zeros (4) }),
+          true, { 48, 74 }, 6 + 12 },
         { "WAV with a chunk past its end", riff (join ({ text ("bext\x00\x01\x00\x00"), zeros (10) })), false, {}, 0 },
         // MARK at 12 (3 bytes, padded), an empty COMT at 24, SSND at 32 with an offset of 4.
         { "AIFF", form (join ({ text ("MARK\x00\x00\x00\x03" "abc\x00"), text ("COMT\x00\x00\x00\x00"),
