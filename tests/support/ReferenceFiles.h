@@ -113,7 +113,8 @@ inline bool writeAudioFile (const juce::File& file, const juce::AudioBuffer<floa
 /** The bytes of a file as one of the framework's writers writes it; extension picks the format. */
 inline juce::MemoryBlock encodeAudioFile (const juce::String& extension, const juce::AudioBuffer<float>& buffer, double rate, int bits = 16)
 {
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("encoded", "." + extension);
+    // Under the test's own temporary HOME: tests running side by side share the system's folder.
+    const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("encoded", "." + extension);
     juce::MemoryBlock bytes;
 
     if (writeAudioFile (file, buffer, rate, bits))
