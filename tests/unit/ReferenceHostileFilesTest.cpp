@@ -170,8 +170,10 @@ TEST_P (HostileMetadata, FileLoadsAsItsAudio)
     EXPECT_NEAR (slot.analysis.integrated, -6.02f, 0.05f);
 }
 
-// Loading stops at the loader's next check, so a processor destroyed 200 ms into the load ends
-// its loader job well within the 3000 ms the destructor waits for it, and nothing is killed.
+// The reader skips the metadata, so the loader job soon reaches a cancel check: a processor
+// destroyed 200 ms into the load returns well within the 3000 ms its destructor may wait for the
+// job (the pool kills a thread only after that wait). Parsing the metadata took seconds with no
+// check in reach.
 TEST_P (HostileMetadata, DestroyingTheProcessorDuringTheLoadEndsWithinTheLoaderWait)
 {
     const auto file = writeMetadataCase (GetParam());
