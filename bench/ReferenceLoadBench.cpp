@@ -87,7 +87,7 @@ namespace
     {
         const auto file = benchFile (extension);
         juce::AudioFormatManager formats;
-        tn::registerReferenceFormats (formats);
+        tn::registerAudioFormats (formats);
 
         double ours = 0.0, peakKb = 0.0;
 

@@ -204,7 +204,7 @@ float LoudnessMeter::getIntegratedLoudness() const
 
     for (int b = 0; b < numBins; ++b)
     {
-        if (binCentre (b) >= gate)
+        if (binLevel (blockHistogramCount, blockHistogramSum, b) >= gate)
         {
             gatedCount += blockHistogramCount[b];
             gatedEnergy += blockHistogramSum[b];
@@ -236,8 +236,10 @@ float LoudnessMeter::getLoudnessRange() const
     const float gate = loudnessOf (energy / count) - 20.0f;
     double gatedCount = 0.0;
 
+    const auto level = [this] (int b) { return binLevel (shortHistogramCount, shortHistogramSum, b); };
+
     for (int b = 0; b < numBins; ++b)
-        if (binCentre (b) >= gate)
+        if (level (b) >= gate)
             gatedCount += shortHistogramCount[b];
 
     if (gatedCount < 1.0)
@@ -249,16 +251,16 @@ float LoudnessMeter::getLoudnessRange() const
 
         for (int b = 0; b < numBins; ++b)
         {
-            if (binCentre (b) < gate)
+            if (level (b) < gate)
                 continue;
 
             running += shortHistogramCount[b];
 
             if (fraction * gatedCount <= running)
-                return binCentre (b);
+                return level (b);
         }
 
-        return binCentre (numBins - 1);
+        return level (numBins - 1);
     };
 
     return std::max (percentile (0.95) - percentile (0.10), 0.0f);
@@ -287,6 +289,14 @@ int LoudnessMeter::binOf (float lufs) noexcept
 float LoudnessMeter::binCentre (int bin) noexcept
 {
     return ((float) bin + 0.5f) * 0.1f - 70.0f;
+}
+
+float LoudnessMeter::binLevel (const double* counts, const double* sums, int bin) noexcept
+{
+    if (bin == numBins - 1 && counts[bin] > 0.0)
+        return std::max (binCentre (bin), loudnessOf (sums[bin] / counts[bin]));
+
+    return binCentre (bin);
 }
 
 } // namespace tn

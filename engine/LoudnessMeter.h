@@ -65,6 +65,10 @@ private:
     static int binOf (float lufs) noexcept;
     static float binCentre (int bin) noexcept;
 
+    /** The level a bin stands for in the gates and percentiles: its centre, except for the top
+        bin, which holds everything above +10 LUFS and stands for the loudness of its mean. */
+    static float binLevel (const double* counts, const double* sums, int bin) noexcept;
+
     Biquad shelf;
     Biquad highPass { 1.0, -2.0, 1.0, 0.0, 0.0 };
     BiquadState leftShelf, leftHighPass, rightShelf, rightHighPass;

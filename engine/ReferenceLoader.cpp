@@ -3,9 +3,7 @@
 #include "ReferenceAnalysis.h"
 #include "ReferenceBlocks.h"
 
-#include <cstring>
-#include <filesystem>
-#include <new>
+#include "GuardedAudioFile.h"
 
 namespace tn
 {
@@ -17,58 +15,20 @@ namespace
         return "Couldn't read " + fileName + ". Try WAV, AIFF, FLAC or MP3.";
     }
 
-    /** A RIFF file whose chunks (other than the audio data) claim more bytes than the file holds
-        would make the WAV reader allocate that much for metadata; such a file is refused. */
-    bool riffChunksFitInFile (const juce::File& file)
+    juce::String describeProblem (AudioFileProblem problem, const juce::String& fileName)
     {
-        juce::FileInputStream in (file);
-
-        if (! in.openedOk())
-            return false;
-
-        char header[12] {};
-
-        if (in.read (header, 12) != 12)
-            return true;
-
-        // Raw bytes, compared as bytes: a file may hold anything here.
-        if ((std::memcmp (header, "RIFF", 4) != 0 && std::memcmp (header, "RF64", 4) != 0)
-            || std::memcmp (header + 8, "WAVE", 4) != 0)
-            return true;
-
-        const auto fileSize = in.getTotalLength();
-
-        for (auto position = (juce::int64) 12; position + 8 <= fileSize;)
+        switch (problem)
         {
-            in.setPosition (position);
-            char id[4] {};
-            in.read (id, 4);
-            const auto length = (juce::int64) (juce::uint32) in.readInt();
-            const auto end = position + 8 + length + (length & 1);
-            const auto isData = std::memcmp (id, "data", 4) == 0;
-
-            if (end > fileSize + 1)
-                return isData;  // a data chunk's length is checked against the file later
-
-            position = end;
+            case AudioFileProblem::noAudio:          return fileName + " has no audio.";
+            case AudioFileProblem::tooLong:          return fileName + " is longer than 20 minutes.";
+            case AudioFileProblem::tooLarge:         return fileName + " is too large to load.";
+            case AudioFileProblem::none:
+            case AudioFileProblem::unreadable:
+            case AudioFileProblem::unsupportedRate:
+            case AudioFileProblem::shortOfAudio:     break;
         }
 
-        return true;
-    }
-
-    /** True when the file can hold length frames as the reader describes them. Uncompressed formats
-        need their exact byte count; compressed ones a plausible count per byte. */
-    bool fileCanHold (const juce::AudioFormatReader& reader, juce::int64 fileSize)
-    {
-        const auto name = reader.getFormatName();
-
-        if (name == "WAV file" || name == "AIFF file")
-        {
-            const auto bytesPerFrame = (juce::int64) reader.numChannels * (juce::int64) reader.bitsPerSample / 8;
-            return bytesPerFrame > 0 && reader.lengthInSamples <= fileSize / bytesPerFrame;
-        }
-
-        return reader.lengthInSamples <= fileSize * referenceLimits::maxFramesPerByte;
+        return couldNotRead (fileName);
     }
 }
 
@@ -104,90 +64,19 @@ ReferenceSlot loadReferenceFile (const juce::File& file, juce::AudioFormatManage
     slot.path = file.getFullPathName();
     const auto fileName = file.getFileName();
 
-    // Only an absolute path to a regular file is opened: a restored state may name anything,
-    // and a pipe or a device would block or never end.
-    std::error_code error;
+    auto decoded = decodeAudioFile (openAudioFile (file, formats, cancel), cancel);
 
-    if (! juce::File::isAbsolutePath (slot.path)
-        || ! std::filesystem::is_regular_file (slot.path.toStdString(), error)
-        || ! riffChunksFitInFile (file))
+    if (decoded.problem != AudioFileProblem::none)
     {
-        slot.error = couldNotRead (fileName);
+        slot.error = describeProblem (decoded.problem, fileName);
         return slot;
     }
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (decoded.audio == nullptr)
+        return slot;  // cancelled
 
-    if (reader == nullptr)
-    {
-        slot.error = couldNotRead (fileName);
-        return slot;
-    }
-
-    const auto rate = reader->sampleRate;
-    const auto length = reader->lengthInSamples;
-
-    if (! (rate > 0.0) || length < 1 || reader->numChannels < 1)
-    {
-        slot.error = fileName + " has no audio.";
-        return slot;
-    }
-
-    if ((double) length / rate > referenceLimits::maxSeconds)
-    {
-        slot.error = fileName + " is longer than 20 minutes.";
-        return slot;
-    }
-
-    // Header values no real file has, or a length the file cannot hold, end here, before the
-    // buffer is allocated.
-    if (! std::isfinite (rate) || rate < referenceLimits::minSampleRate || rate > referenceLimits::maxSampleRate
-        || reader->numChannels > (unsigned int) referenceLimits::maxChannels
-        || reader->bitsPerSample < 1 || reader->bitsPerSample > (unsigned int) referenceLimits::maxBitsPerSample
-        || ! fileCanHold (*reader, file.getSize()))
-    {
-        slot.error = couldNotRead (fileName);
-        return slot;
-    }
-
-    std::shared_ptr<juce::AudioBuffer<float>> audio;
-
-    try
-    {
-        audio = std::make_shared<juce::AudioBuffer<float>> (2, (int) length);
-    }
-    catch (const std::bad_alloc&)
-    {
-        slot.error = fileName + " is too large to load.";
-        return slot;
-    }
-
-    for (juce::int64 position = 0; position < length; position += referenceLimits::readPiece)
-    {
-        if (isCancelled (cancel))
-            return slot;
-
-        const auto count = (int) juce::jmin ((juce::int64) referenceLimits::readPiece, length - position);
-
-        if (! reader->read (audio.get(), (int) position, count, position, true, true))
-        {
-            slot.error = couldNotRead (fileName);
-            return slot;
-        }
-
-        // A float file may hold NaN or infinity; played back they would reach the host.
-        if (reader->usesFloatingPointData)
-            for (int ch = 0; ch < 2; ++ch)
-                for (auto* s = audio->getWritePointer (ch, (int) position), *e = s + count; s != e; ++s)
-                    if (! std::isfinite (*s))
-                        *s = 0.0f;
-    }
-
-    if (reader->numChannels == 1)
-        audio->copyFrom (1, 0, *audio, 0, 0, (int) length);
-
-    reader.reset();
-
+    const auto rate = decoded.sampleRate;
+    auto audio = std::move (decoded.audio);
     slot.analysis = analyseReferenceAudio (*audio, rate, file.getFileNameWithoutExtension(), cancel, 0.0, 0.0);
 
     if (! slot.analysis.valid)

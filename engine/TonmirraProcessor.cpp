@@ -1,7 +1,6 @@
 #include "TonmirraProcessor.h"
 
-#include "ReferenceFormats.h"
-
+#include "AudioFormats.h"
 #include "../shared/ProductInfo.h"
 
 #include <cmath>
@@ -34,7 +33,7 @@ TonmirraProcessor::TonmirraProcessor()
       sideParam (*parameters.getRawParameterValue (ParamIds::side))
 {
     registerProductInfo();
-    registerReferenceFormats (formatManager);
+    registerAudioFormats (formatManager);
 
     for (auto* id : listenedIds)
         parameters.addParameterListener (id, this);

@@ -4,13 +4,14 @@
 // written with the framework's writers (or ffmpeg for MP3), a reader that claims whatever its
 // file says, and access to the processor's loader.
 
-#include "engine/ReferenceFormats.h"
+#include "engine/AudioFormats.h"
 #include "engine/TonmirraProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace tn
@@ -109,6 +110,63 @@ inline bool writeAudioFile (const juce::File& file, const juce::AudioBuffer<floa
 
     stream.release();
     return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+}
+
+/** The bytes of a file as one of the framework's writers writes it; extension picks the format. */
+inline juce::MemoryBlock encodeAudioFile (const juce::String& extension, const juce::AudioBuffer<float>& buffer, double rate, int bits = 16)
+{
+    // Under the test's own temporary HOME: tests running side by side share the system's folder.
+    const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getNonexistentChildFile ("encoded", "." + extension);
+    juce::MemoryBlock bytes;
+
+    if (writeAudioFile (file, buffer, rate, bits))
+        file.loadFileAsData (bytes);
+
+    file.deleteFile();
+    return bytes;
+}
+
+/** A RIFF (little-endian) or FORM (big-endian) file with a chunk inserted in front of its audio
+    chunk ("data" or "SSND"), padded to an even length, the container's size grown to match. */
+inline juce::MemoryBlock withChunk (const juce::MemoryBlock& file, const char* id, const juce::MemoryBlock& body)
+{
+    const auto* bytes = static_cast<const char*> (file.getData());
+    const auto bigEndian = std::memcmp (bytes, "FORM", 4) == 0;
+    const auto* audioId = bigEndian ? "SSND" : "data";
+    size_t at = 12;
+
+    while (at + 8 <= file.getSize() && std::memcmp (bytes + at, audioId, 4) != 0)
+    {
+        const auto length = bigEndian ? juce::ByteOrder::bigEndianInt (bytes + at + 4) : juce::ByteOrder::littleEndianInt (bytes + at + 4);
+        at += 8 + length + (length & 1);
+    }
+
+    juce::MemoryOutputStream out;
+    out.write (bytes, at);
+    out.write (id, 4);
+    bigEndian ? out.writeIntBigEndian ((int) body.getSize()) : out.writeInt ((int) body.getSize());
+    out << body;
+
+    if ((body.getSize() & 1) != 0)
+        out.writeByte (0);
+
+    out.write (bytes + at, file.getSize() - at);
+
+    auto result = out.getMemoryBlock();
+    const auto containerSize = (juce::uint32) (result.getSize() - 8);
+
+    for (int i = 0; i < 4; ++i)
+        result[4 + i] = (char) (containerSize >> (bigEndian ? 24 - 8 * i : 8 * i));
+
+    return result;
+}
+
+/** Writes bytes to a file in the folder and returns it. */
+inline juce::File writeBytes (const juce::File& folder, const juce::String& name, const juce::MemoryBlock& bytes)
+{
+    auto file = folder.getChildFile (name);
+    file.replaceWithData (bytes.getData(), bytes.getSize());
+    return file;
 }
 
 /** Writes an MP3 through ffmpeg from a temporary WAV (MPEG-2 and 2.5, below 32 kHz, at 64 kbit/s). */

@@ -339,6 +339,20 @@ TEST (LoudnessMeter, HugeSamplesGiveBoundedReadings)
     EXPECT_LE (meter.getIntegratedLoudness(), 110.0f);
 }
 
+// Values above +10 LUFS share the histogram's top bin, which stands for the loudness of its mean:
+// a float signal 20 dB over full scale still has an integrated loudness (and no range).
+TEST (LoudnessMeter, SignalsAboveTheHistogramStillMeasure)
+{
+    LoudnessMeter meter;
+    meter.prepare (48000.0);
+    test::playTone (48000.0, 1000.0, { { 20.0, 6.0 } }, 4096,
+                    [&] (const float* l, const float* r, int n) { meter.process (l, r, n); });
+
+    EXPECT_NEAR (meter.momentaryLufs, 20.0f, 0.01f);
+    EXPECT_NEAR (meter.getIntegratedLoudness(), 20.0f, 0.01f);
+    EXPECT_NEAR (meter.getLoudnessRange(), 0.0f, 1.0e-4f);
+}
+
 // The filters settle to exact zeros in silence instead of decaying into denormal numbers (which
 // are very slow to compute) and staying there.
 TEST (LoudnessMeter, FiltersComeToRestInSilence)

@@ -2,7 +2,7 @@
 // every MPEG rate, corrupted streams, seeking, and the format that reads ".mp3" files.
 
 #include "engine/Mpg123AudioFormat.h"
-#include "engine/ReferenceFormats.h"
+#include "engine/AudioFormats.h"
 #include "engine/ReferenceLoader.h"
 #include "support/ReferenceFiles.h"
 
@@ -44,7 +44,7 @@ juce::String couldNotRead (const juce::File& file)
 ReferenceSlot loadWithReferenceFormats (const juce::File& file)
 {
     juce::AudioFormatManager formats;
-    registerReferenceFormats (formats);
+    registerAudioFormats (formats);
     return loadReferenceFile (file, formats, nullptr);
 }
 
@@ -161,7 +161,8 @@ struct CorruptionCase
 };
 
 // Corrupted streams end in one of the loader's error texts or in a clean decode: finite samples,
-// no longer than the file, and (run under the sanitizers) nothing read or written out of bounds.
+// no more than the file's frames hold, and (run under the sanitizers) nothing read or written out
+// of bounds. A damaged first frame loses the encoder's delay and padding, which then decode too.
 TEST (Mp3Corruption, EndsInAnErrorOrACleanDecode)
 {
     const auto folder = makeTempFolder ("corrupt");
@@ -217,8 +218,10 @@ TEST (Mp3Corruption, EndsInAnErrorOrACleanDecode)
         { "only the first frame", [] (juce::MemoryBlock& b) { b.setSize (700); } },
     };
 
-    const auto baseFile = folder.getChildFile ("base.mp3");
-    const auto baseLength = loadWithReferenceFormats (baseFile).audio->getNumSamples();
+    auto frames = 0;
+    auto counted = base;
+    forEachFrameHeader (counted, [&frames] (juce::uint8*, size_t) { ++frames; });
+    const auto samplesInFrames = frames * 1152;
 
     for (const auto& c : cases)
     {
@@ -238,7 +241,7 @@ TEST (Mp3Corruption, EndsInAnErrorOrACleanDecode)
         }
 
         EXPECT_TRUE (slot.error.isEmpty()) << c.what;
-        EXPECT_LE (slot.audio->getNumSamples(), baseLength + 1152) << c.what;
+        EXPECT_LE (slot.audio->getNumSamples(), samplesInFrames) << c.what;
 
         for (int ch = 0; ch < 2; ++ch)
         {
@@ -256,7 +259,7 @@ TEST (Mp3Reader, SeeksToTheSample)
     ASSERT_TRUE (writeMp3File (file, makeProgramme (44100.0, 0.5), 44100.0));
 
     juce::AudioFormatManager formats;
-    registerReferenceFormats (formats);
+    registerAudioFormats (formats);
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
     ASSERT_NE (reader, nullptr);
 
@@ -285,7 +288,7 @@ TEST (Mp3Reader, OneFormatReadsMp3Files)
 {
     TonmirraProcessor processor;
     juce::AudioFormatManager formats;
-    registerReferenceFormats (formats);
+    registerAudioFormats (formats);
 
     for (auto* manager : { &formats, &processor.formatManager })
     {

@@ -38,7 +38,7 @@ TEST_P (ReferenceFormats, DecodesAndMeasuresTheFile)
     ASSERT_TRUE (written);
 
     juce::AudioFormatManager formats;
-    registerReferenceFormats (formats);
+    registerAudioFormats (formats);
     const auto slot = loadReferenceFile (file, formats, nullptr);
 
     ASSERT_TRUE (slot.error.isEmpty()) << slot.error;
@@ -277,6 +277,64 @@ TEST (ReferenceErrors, CancelledLoadReturnsNeitherAudioNorError)
 
     EXPECT_TRUE (slot.error.isEmpty());
     EXPECT_EQ (slot.audio, nullptr);
+}
+
+// ".aifc" is an AIFF file's other name: the same bytes load under both, and so does an AIFC
+// file in each of its uncompressed encodings.
+TEST (ReferenceAifc, LoadsAsAiff)
+{
+    const auto folder = makeTempFolder ("aifc");
+    TonmirraProcessor processor;
+
+    EXPECT_NE (processor.formatManager.findFormatForFileExtension ("aifc"), nullptr);
+    EXPECT_TRUE (processor.formatManager.getWildcardForAllFormats().contains ("*.aifc"));
+
+    const auto aiffBytes = encodeAudioFile ("aiff", makeSine (2, 96000, 48000.0, 1000.0, 0.5f), 48000.0, 24);
+    const auto aiff = loadReferenceFile (writeBytes (folder, "tone.aiff", aiffBytes), processor.formatManager, nullptr);
+    const auto renamed = loadReferenceFile (writeBytes (folder, "tone.aifc", aiffBytes), processor.formatManager, nullptr);
+
+    ASSERT_NE (aiff.audio, nullptr) << aiff.error;
+    ASSERT_NE (renamed.audio, nullptr) << renamed.error;
+    EXPECT_EQ (renamed.error, "");
+    EXPECT_EQ (renamed.analysis.integrated, aiff.analysis.integrated);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 96000; i += 331)
+            ASSERT_EQ (renamed.audio->getSample (ch, i), aiff.audio->getSample (ch, i));
+
+    for (auto* encoding : { "-e signed-integer -b 16", "-e floating-point -b 32" })
+    {
+        const auto file = folder.getChildFile ("sox.aifc");
+        const auto command = "sox -n -r 48000 -c 2 " + juce::String (encoding) + " -t aifc '" + file.getFullPathName()
+                             + "' synth 2 sine 1000 vol 0.5";
+        ASSERT_EQ (std::system (command.toRawUTF8()), 0);
+
+        const auto slot = loadReferenceFile (file, processor.formatManager, nullptr);
+        EXPECT_TRUE (slot.error.isEmpty()) << encoding << ": " << slot.error;
+        EXPECT_NEAR (slot.analysis.integrated, -6.02f, 0.05f) << encoding;
+    }
+}
+
+// A float file may hold any finite value: one sample of 1e38 is measured as the meters read it,
+// limited to +100 dBFS, and stored so for playback.
+TEST (ReferenceErrors, HugeFiniteSampleIsMeasuredLimited)
+{
+    const auto folder = makeTempFolder ("huge");
+    auto audio = makeSine (2, 96000, 48000.0, 1000.0, 0.5f);
+    audio.setSample (0, 48000, 1.0e38f);
+    const auto file = folder.getChildFile ("huge.wav");
+    ASSERT_TRUE (writeAudioFile (file, audio, 48000.0, 32));
+
+    TonmirraProcessor processor;
+    const auto slot = loadReferenceFile (file, processor.formatManager, nullptr);
+
+    ASSERT_TRUE (slot.error.isEmpty()) << slot.error;
+    ASSERT_NE (slot.audio, nullptr);
+    EXPECT_TRUE (slot.analysis.valid);
+    EXPECT_EQ (slot.audio->getSample (0, 48000), 100000.0f);
+    EXPECT_EQ (slot.audio->getSample (0, 48001), audio.getSample (0, 48001));
+    EXPECT_GE (slot.analysis.truePeakDb, 100.0f);
+    EXPECT_LT (slot.analysis.truePeakDb, 110.0f);
 }
 
 TEST (ReferenceOverview, BlocksCoverTheWholeFileWithoutOverflow)

@@ -1,6 +1,7 @@
 // Hostile reference files, run through the same path as the fuzzer (tools/fuzz-reference): each
 // must end in an error text or a valid load, never in a crash, a hang or a huge allocation.
 
+#include "engine/AudioFormats.h"
 #include "support/ReferenceFiles.h"
 #include "tools/fuzz-reference/FuzzReferenceInput.h"
 
@@ -87,6 +88,48 @@ juce::MemoryBlock makeFlacHeader (int rate, int channels, juce::int64 totalSampl
     return out.getMemoryBlock();
 }
 
+/** A WAV or AIFF file of a short tone behind count empty-ish chunks (two bytes each). */
+juce::MemoryBlock behindChunks (const char* extension, int count)
+{
+    const auto tone = encodeAudioFile (extension, makeSine (1, 16000, 48000.0, 1000.0, 0.5f), 48000.0);
+    const auto bigEndian = juce::String (extension) == "aiff";
+    juce::MemoryOutputStream out;
+    out.write (tone.getData(), 12);
+
+    for (int i = 0; i < count; ++i)
+    {
+        out.write ("JUNK", 4);
+        bigEndian ? out.writeIntBigEndian (2) : out.writeInt (2);
+        out.writeShort (0);
+    }
+
+    out.write (static_cast<const char*> (tone.getData()) + 12, tone.getSize() - 12);
+    auto bytes = out.getMemoryBlock();
+    const auto size = (juce::uint32) bytes.getSize() - 8;
+
+    for (int i = 0; i < 4; ++i)
+        bytes[4 + i] = (char) (size >> (bigEndian ? 24 - 8 * i : 8 * i));
+
+    return bytes;
+}
+
+/** A FLAC stream whose STREAMINFO is followed by count empty PADDING blocks. */
+juce::MemoryBlock behindBlocks (int count)
+{
+    auto flac = encodeAudioFile ("flac", makeSine (1, 16000, 48000.0, 1000.0, 0.5f), 48000.0);
+    auto* bytes = static_cast<juce::uint8*> (flac.getData());
+    const auto last = bytes[4] & 0x80;
+    bytes[4] &= 0x7f;
+    juce::MemoryOutputStream out;
+    out.write (bytes, 42);
+
+    for (int i = 0; i < count; ++i)
+        out.writeIntBigEndian ((i == count - 1 ? last << 24 : 0) | (1 << 24));
+
+    out.write (bytes + 42, flac.getSize() - 42);
+    return out.getMemoryBlock();
+}
+
 struct HostileCase
 {
     const char* what;
@@ -108,13 +151,17 @@ TEST (ReferenceFuzzRegression, HostileFilesEndInAnErrorText)
         { "WAV claiming 4 GB of data", 0, makeWav (2, 48000, 16, 0xfffffff0u, 4000) },
         { "FLAC header claiming 12 minutes at 655 kHz", 2, makeFlacHeader (655350, 2, 471852000) },
         { "FLAC header claiming zero channels of nothing", 2, makeFlacHeader (48000, 1, 0) },
+        // Walking thousands of chunks one read at a time keeps a reader busy for seconds.
+        { "WAV behind 5000 chunks", 0, behindChunks ("wav", 5000) },
+        { "AIFF behind 5000 chunks", 1, behindChunks ("aiff", 5000) },
+        { "FLAC behind 5000 metadata blocks", 2, behindBlocks (5000) },
         { "empty", 0, {} },
         { "one byte", 4, juce::MemoryBlock ("\xff", 1) },
     };
 
     const auto folder = makeTempFolder ("hostile");
     juce::AudioFormatManager formats;
-    registerReferenceFormats (formats);
+    registerAudioFormats (formats);
 
     for (const auto& c : cases)
     {

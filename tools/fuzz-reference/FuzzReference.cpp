@@ -2,7 +2,7 @@
 
 #include "FuzzReferenceInput.h"
 
-#include "engine/ReferenceFormats.h"
+#include "engine/AudioFormats.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     // A manager per input: one living until exit would outlive the framework's leak counters.
     juce::AudioFormatManager formats;
-    tn::registerReferenceFormats (formats);
+    tn::registerAudioFormats (formats);
     tn::fuzz::runReferenceInput (data, size, folder, formats);
     return 0;
 }

@@ -1,8 +1,10 @@
 #include "AudioFileInput.h"
 
+#include "engine/GuardedAudioFile.h"
+
 #include <cmath>
-#include <limits>
-#include <memory>
+#include <filesystem>
+#include <new>
 #include <vector>
 
 namespace tn::offline
@@ -34,56 +36,74 @@ namespace
 
         return out;
     }
+
+    juce::String describe (AudioFileProblem problem, const juce::AudioFormatReader* reader)
+    {
+        switch (problem)
+        {
+            case AudioFileProblem::noAudio:         return "it holds no audio";
+            case AudioFileProblem::tooLong:         return "it is longer than 20 minutes";
+            case AudioFileProblem::tooLarge:        return "it is too large to load";
+            case AudioFileProblem::shortOfAudio:    return "it holds less audio than its header says";
+            case AudioFileProblem::unsupportedRate:
+                return "its sample rate of " + juce::String (reader != nullptr ? reader->sampleRate : 0.0) + " Hz is outside "
+                       + juce::String (audioFileLimits::minSampleRate, 0) + " to " + juce::String (audioFileLimits::maxSampleRate, 0) + " Hz";
+            case AudioFileProblem::none:
+            case AudioFileProblem::unreadable:      break;
+        }
+
+        return "not an audio file this program can decode";
+    }
 }
 
 AudioFileInput readAudioFile (const juce::File& file, double targetRate, juce::AudioFormatManager& formats)
 {
     AudioFileInput result;
     const auto name = file.getFullPathName();
+    std::error_code error;
 
-    if (! file.existsAsFile())
+    if (! file.exists())
     {
         result.error = "couldn't read " + name + ": no such file";
         return result;
     }
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-
-    if (reader == nullptr)
+    // The same checks as a reference file: a pipe, a device or a folder is not opened at all.
+    if (! std::filesystem::is_regular_file (name.toStdString(), error))
     {
-        result.error = "couldn't read " + name + ": not an audio file this program can decode";
+        result.error = "couldn't read " + name + ": it is not a regular file";
         return result;
     }
 
-    const auto fileRate = reader->sampleRate;
-    const auto length = reader->lengthInSamples;
+    auto opened = openAudioFile (file, formats);
 
-    if (! (fileRate > 0.0) || length < 1 || reader->numChannels < 1)
+    if (opened.problem != AudioFileProblem::none)
     {
-        result.error = "couldn't read " + name + ": it holds no audio";
+        result.error = "couldn't read " + name + ": " + describe (opened.problem, opened.reader.get());
         return result;
     }
 
-    if (length > std::numeric_limits<int>::max() / 2)
+    auto decoded = decodeAudioFile (std::move (opened), nullptr);
+
+    if (decoded.problem != AudioFileProblem::none)
     {
-        result.error = "couldn't read " + name + ": it is too long";
+        result.error = "couldn't read " + name + ": " + describe (decoded.problem, nullptr);
         return result;
     }
 
-    juce::AudioBuffer<float> audio (2, (int) length);
-    const auto stereo = reader->numChannels > 1;
-
-    if (! reader->read (&audio, 0, (int) length, 0, true, stereo))
-    {
-        result.error = "couldn't read " + name + ": decoding failed";
-        return result;
-    }
-
-    if (! stereo)
-        audio.copyFrom (1, 0, audio, 0, 0, (int) length);
-
+    const auto fileRate = decoded.sampleRate;
     const auto rate = targetRate > 0.0 ? targetRate : fileRate;
-    result.audio = rate == fileRate ? std::move (audio) : resample (audio, fileRate, rate);
+
+    try
+    {
+        result.audio = rate == fileRate ? std::move (*decoded.audio) : resample (*decoded.audio, fileRate, rate);
+    }
+    catch (const std::bad_alloc&)
+    {
+        result.error = "couldn't read " + name + ": " + describe (AudioFileProblem::tooLarge, nullptr);
+        return result;
+    }
+
     result.rate = rate;
     return result;
 }

@@ -1,5 +1,7 @@
 #include "OfflineOptions.h"
 
+#include "engine/GuardedAudioFile.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -8,8 +10,6 @@ namespace tn::offline
 
 namespace
 {
-    constexpr double lowestRate = 8000.0;
-    constexpr double highestRate = 768000.0;
     constexpr int largestBlock = 65536;
 
     /** A finite decimal number and nothing else ("3-", "..3", "1e" and "inf" are not). */
@@ -197,7 +197,7 @@ juce::String parseOptions (const juce::StringArray& args, OfflineOptions& option
         {
             double rate = 0.0;
 
-            if (! parseNumber (value, rate) || rate < lowestRate || rate > highestRate)
+            if (! parseNumber (value, rate) || rate < audioFileLimits::minSampleRate || rate > audioFileLimits::maxSampleRate)
                 return "--rate must be a sample rate from 8000 to 768000 Hz, not \"" + value + "\"";
 
             options.rate = rate;

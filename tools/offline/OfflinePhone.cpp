@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <istream>
 #include <limits>
 #include <ostream>
@@ -16,9 +17,25 @@ namespace tn::offline
 
 namespace
 {
+    /** The panel replaces a regular file or makes a new one, never anything else at that path:
+        a device, a pipe or a folder would be replaced by the picture. Empty when it may. */
+    juce::String checkPanelPath (const juce::File& file)
+    {
+        std::error_code error;
+        const auto status = std::filesystem::status (file.getFullPathName().toStdString(), error);
+
+        if (status.type() == std::filesystem::file_type::not_found || status.type() == std::filesystem::file_type::regular)
+            return {};
+
+        return "--panel writes a regular file or a new one; " + file.getFullPathName() + " is neither";
+    }
+
     /** Paints the panel of a running stream at scale 1; the file appears whole or not at all. */
     juce::String paintPanel (PhoneStream& stream, const juce::File& file)
     {
+        if (const auto problem = checkPanelPath (file); problem.isNotEmpty())
+            return problem;
+
         PhonePanel panel (stream, 1.0f);
         juce::TemporaryFile temporary (file);
         bool written = false;
@@ -59,6 +76,10 @@ namespace
 
 juce::String streamToPhones (const OfflineOptions& options, std::istream& input, std::ostream& out)
 {
+    if (options.panel != juce::File())
+        if (const auto problem = checkPanelPath (options.panel); problem.isNotEmpty())
+            return problem;
+
     OfflineSession session;
 
     if (const auto problem = openSession (options, session); problem.isNotEmpty())

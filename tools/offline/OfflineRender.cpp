@@ -1,6 +1,6 @@
 #include "OfflineRender.h"
 
-#include "engine/ReferenceFormats.h"
+#include "engine/AudioFormats.h"
 
 namespace tn::offline
 {
@@ -38,7 +38,7 @@ void OfflineSession::fillBlock (juce::int64 start, juce::AudioBuffer<float>& blo
 juce::String openSession (const OfflineOptions& options, OfflineSession& session)
 {
     juce::AudioFormatManager formats;
-    registerReferenceFormats (formats);
+    registerAudioFormats (formats);
 
     session.mix = readAudioFile (options.mix, options.rate, formats);
 

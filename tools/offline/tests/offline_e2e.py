@@ -8,6 +8,7 @@ usage: offline_e2e.py TONMIRRA_OFFLINE CASE
 import json
 import math
 import os
+import struct
 import subprocess
 import sys
 import tempfile
@@ -29,8 +30,15 @@ class Run:
         return path
 
     def call(self, *args):
+        # Bounded, so a run that hangs on its input fails instead of blocking the test for ever.
         return subprocess.run([self.tool, *args], capture_output=True, text=True, env=self.env,
-                              cwd=self.folder)
+                              cwd=self.folder, timeout=120)
+
+    def write(self, name, data):
+        path = os.path.join(self.folder, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
 
     def snapshot(self, *args):
         result = self.call(*args, "--json")
@@ -210,6 +218,8 @@ def case_errors(run):
         (["--mix", mix, "--sidechain", text, "--json"], 1, "notes.wav"),
         (["--mix", mix, "--set", "nosuch=1", "--json"], 1, "nosuch"),
         (["--mix", mix, "--set", "match", "--json"], 2, "--set"),
+        *[(["--mix", mix, "--set", "match=" + value, "--json"], 2, "--set")
+          for value in ["3-", "..3", "--1", "1e", "inf", "-inf", "nan", "1e999", "0x1", ""]],
         (["--mix", mix, "--rate", "0", "--json"], 2, "--rate"),
         (["--mix", mix, "--block", "-4", "--json"], 2, "--block"),
         (["--mix", mix], 2, "--json"),
@@ -223,6 +233,70 @@ def case_errors(run):
         equal(f"stdout of {args}", result.stdout, "")
         if mentioned not in result.stderr or "tonmirra-offline:" not in result.stderr:
             fail(f"the message for {args} does not name {mentioned}: {result.stderr!r}")
+
+
+def wav_bytes(channels, rate, bits, frames_bytes, claimed_data=None, chunks=b""):
+    """A PCM WAV file: its format, optional chunks before the audio, and the audio bytes; the
+    data chunk may claim another size than it holds."""
+    fmt = struct.pack("<HHIIHH", 1, channels, rate, rate * channels * bits // 8, channels * bits // 8,
+                      bits)
+    size = len(frames_bytes) if claimed_data is None else claimed_data
+    body = (b"WAVEfmt " + struct.pack("<I", 16) + fmt + chunks + b"data" + struct.pack("<I", size)
+            + frames_bytes)
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+def reshape_flac(flac, rate, total, padding, keep):
+    """A FLAC stream with STREAMINFO's rate and total samples rewritten, a PADDING block of
+    padding bytes after it and only the first keep fraction of the frames."""
+    packed = struct.unpack(">Q", flac[18:26])[0]
+    packed = (packed & ~(0xFFFFF << 44)) | (rate << 44)
+    packed = (packed & ~0xFFFFFFFFF) | total
+    last = flac[4] & 0x80
+    head = flac[:4] + bytes([flac[4] & 0x7F]) + flac[5:18] + struct.pack(">Q", packed) + flac[26:42]
+    block = bytes([last | 1]) + padding.to_bytes(3, "big") + bytes(padding)
+    frames = flac[42:]
+    return head + block + frames[:int(len(frames) * keep)]
+
+
+def case_files(run):
+    """Every file the driver reads passes the reference loader's checks: each of these ends at
+    once with exit 1 and a reason, as the mix and as the side-chain."""
+    mix = run.sine("mix.wav", 1, 1000, 0.5)
+    tone = run.sine("tone.flac", 2, 1000, 0.5)
+    with open(tone, "rb") as f:
+        flac = f.read()
+    noise = bytes((i * 37) & 0xFF for i in range(96000))
+    os.mkfifo(os.path.join(run.folder, "pipe.wav"))
+    aiff_body = (b"AIFFCOMM" + struct.pack(">IhIh", 18, 32767, 10, 16) + bytes.fromhex("400EBB80000000000000")
+                 + b"SSND" + struct.pack(">III", 8 + 10 * 65534, 0, 0) + bytes(4000))
+    subprocess.run(["sox", "-n", "-r", "8000", "-c", "1", "-b", "8", os.path.join(run.folder, "long.wav"),
+                    "synth", "1500", "sine", "440"], check=True)
+
+    files = [
+        (run.write("huge.wav", wav_bytes(2, 48000, 16, noise, 0xFFFFFFF0)), "longer than 20 minutes"),
+        (run.write("padded.flac", reshape_flac(flac, 655350, 786420000, 3100000, 0.5)), "not an audio file"),
+        (run.write("half.flac", reshape_flac(flac, 48000, 192000, 0, 1.0)), "less audio than its header"),
+        ("pipe.wav", "not a regular file"),
+        (run.write("wide.aiff", b"FORM" + struct.pack(">I", len(aiff_body)) + aiff_body), "not an audio file"),
+        (run.write("slow.wav", wav_bytes(2, 1, 16, noise[:4000])), "sample rate of 1 Hz is outside 8000 to 768000 Hz"),
+        ("long.wav", "longer than 20 minutes"),
+    ]
+    for name, reason in files:
+        for args in (["--mix", name], ["--mix", mix, "--sidechain", name]):
+            result = run.call(*args, "--rate", "768000", "--json")
+            equal(f"exit code of {args}", result.returncode, 1)
+            equal(f"stdout of {args}", result.stdout, "")
+            if os.path.basename(name) not in result.stderr or reason not in result.stderr:
+                fail(f"the message for {args} does not name the file and \"{reason}\": {result.stderr!r}")
+
+    # Metadata that the framework's readers would parse at length or recursively is not read:
+    # 50,000 levels of XML in an iXML chunk leave the mix measuring as its tone.
+    pcm = subprocess.run(["sox", mix, "-t", "raw", "-"], check=True, capture_output=True).stdout
+    nested = b"<a>" * 50000
+    deep = run.write("deep.wav", wav_bytes(2, 48000, 24, pcm, None, b"iXML" + struct.pack("<I", len(nested)) + nested))
+    s = run.snapshot("--mix", deep)
+    near("mixIntegrated of the file with nested XML", s["mixIntegrated"], amplitude_db(0.5), 0.1)
 
 
 def run_case(cases):

@@ -10,6 +10,7 @@ import math
 import os
 import re
 import select
+import stat
 import struct
 import subprocess
 import sys
@@ -176,6 +177,8 @@ def case_resampled(tool, folder):
 def case_panel(tool, folder):
     mix, _ = make_mix(folder, "mix.wav", 48000, 1, "sine", "440", "vol", "0.3")
     picture = os.path.join(folder, "panel.png")
+    with open(picture, "w") as f:
+        f.write("an older picture, replaced whole")
     session = Session(tool, folder, "--mix", mix, "--panel", "panel.png")
     session.receive(4800)  # the stream the panel shows runs
     session.finish()
@@ -193,7 +196,13 @@ def case_panel(tool, folder):
 
 def case_errors(tool, folder):
     mix, _ = make_mix(folder, "mix.wav", 48000, 1, "sine", "440", "vol", "0.3")
+    # The panel replaces only a regular file or makes a new one: never a pipe, a folder or a device.
+    os.mkfifo(os.path.join(folder, "fifo.png"))
+    os.mkdir(os.path.join(folder, "folder.png"))
+    os.symlink(os.path.join(folder, "fifo.png"), os.path.join(folder, "link.png"))
     cases = [
+        *[(["--mix", mix, "--phone", "--panel", name], 1, "--panel writes a regular file or a new one", False)
+          for name in ["fifo.png", "folder.png", "link.png"]],
         (["--mix", mix, "--panel", "p.png", "--json"], 2, "--panel needs --phone", False),
         (["--mix", mix, "--phone", "--json"], 2, "--phone", False),
         (["--mix", mix, "--phone", "--panel"], 2, "--panel needs a value", False),
@@ -211,6 +220,11 @@ def case_errors(tool, folder):
             fail(f"stdout of {args}: {result.stdout!r}")
         if mentioned not in result.stderr or "tonmirra-offline:" not in result.stderr:
             fail(f"the message for {args} does not name {mentioned}: {result.stderr!r}")
+
+    if not (stat.S_ISFIFO(os.lstat(os.path.join(folder, "fifo.png")).st_mode)
+            and os.path.isdir(os.path.join(folder, "folder.png"))
+            and os.path.islink(os.path.join(folder, "link.png"))):
+        fail("a refused --panel path was replaced")
 
     # Standard input closed from the start: the address, then a clean end.
     result = subprocess.run([tool, "--mix", mix, "--phone"], cwd=folder,
