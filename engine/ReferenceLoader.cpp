@@ -1,5 +1,6 @@
 #include "ReferenceLoader.h"
 
+#include "DecodedAudio.h"
 #include "ReferenceAnalysis.h"
 
 #include <cstring>
@@ -153,7 +154,7 @@ ReferenceSlot loadReferenceFile (const juce::File& file, juce::AudioFormatManage
 
     try
     {
-        audio = std::make_shared<juce::AudioBuffer<float>> (2, (int) length);
+        audio = makeDecodedAudio ((int) length);
     }
     catch (const std::bad_alloc&)
     {
