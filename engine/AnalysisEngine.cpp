@@ -426,12 +426,14 @@ void AnalysisEngine::runSpectrumFrame (bool useMix, bool referenceFromFile, floa
         std::copy (ring.begin() + (std::ptrdiff_t) oldest, ring.end(), frame.begin());
         std::copy (ring.begin(), ring.begin() + (std::ptrdiff_t) oldest, frame.begin() + (std::ptrdiff_t) tail);
 
-        double sum = 0.0;
+        // Four running sums keep several additions in flight.
+        double sums[4] {};
 
-        for (const auto x : frame)
-            sum += (double) x * x;
+        for (size_t i = 0; i < frame.size(); i += 4)
+            for (size_t j = 0; j < 4; ++j)
+                sums[j] += (double) frame[i + j] * frame[i + j];
 
-        return sum / monoRingSize;
+        return ((sums[0] + sums[1]) + (sums[2] + sums[3])) / monoRingSize;
     };
 
     const auto meanSquareA = timeOrdered (sourceA, frameA);

@@ -125,7 +125,7 @@ void LoudnessMeter::process (const float* left, const float* right, int n)
     // recursions stay in registers.
     for (int i = 0; i < n;)
     {
-        const int end = i + std::min (n - i, subBlockLength - samplesInBlock);
+        const int end = i + std::min (n - i, std::max (1, subBlockLength - samplesInBlock));
         auto sh = shelfState, hp = highPassState;
         const auto s = shelf, h = highPass;
         auto sum = sumSquares;

@@ -14,10 +14,10 @@ constexpr float maxMeterLevel = 100000.0f;
     read NaN. */
 inline float meterSample (float x) noexcept
 {
-    // Written without branches so that loops over samples run on the vector unit: x - x is 0
-    // exactly when x is finite (NaN and infinity give NaN, which equals nothing).
-    const auto limited = x < -maxMeterLevel ? -maxMeterLevel : (x > maxMeterLevel ? maxMeterLevel : x);
-    return x - x == 0.0f ? limited : 0.0f;
+    if (std::abs (x) <= maxMeterLevel)
+        return x;
+
+    return std::isfinite (x) ? std::copysign (maxMeterLevel, x) : 0.0f;
 }
 
 } // namespace tn
