@@ -4,8 +4,9 @@
 // one second of audio; its time is the CPU the stream's own threads used meanwhile: the
 // process's CPU time less that of the feeding thread and of the thread that plays the phones.
 // The server thread is in it too, but idles (the row with no phone shows what the two threads
-// cost when nothing is sent).
+// cost when nothing is sent). phoneResampling times the resampling alone.
 
+#include "phone/PhoneResampler.h"
 #include "phone/PhoneStream.h"
 
 #include <benchmark/benchmark.h>
@@ -184,7 +185,60 @@ void phoneSender (benchmark::State& state)
     state.counters["received_s_per_phone"] = numPhones > 0 ? received / numPhones / audioSeconds : 0.0;
 }
 
+/** The resampling alone: one second of 44.1 kHz stereo to 48 kHz in the sender's 5 ms cycles,
+    by the framework's windowed-sinc interpolators (argument 0) or by the table of their kernel
+    that the sender uses for this ratio (argument 1). */
+void phoneResampling (benchmark::State& state)
+{
+    constexpr double hostRate = 44100.0;
+    const auto ratio = hostRate / 48000.0;
+    const auto tabled = state.range (0) != 0;
+    const int cycle = (int) hostRate / 200;
+
+    std::vector<float> left ((size_t) hostRate + 1000), right (left.size());
+
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        left[i] = 0.5f * std::sin (0.1424f * (float) i);
+        right[i] = 0.25f * std::cos (0.1424f * (float) i);
+    }
+
+    std::vector<float> outL (2048), outR (2048);
+    tn::PhoneResampler table;
+    table.prepare (ratio);
+    table.reserve (4096);
+    juce::WindowedSincInterpolator interpolators[2];
+
+    for (auto _ : state)
+    {
+        size_t start = 0;
+
+        for (int c = 0; c < 200; ++c)
+        {
+            const auto count = (int) std::floor (((double) cycle - 4.0) / ratio);
+            int used = 0;
+
+            if (tabled)
+            {
+                used = table.process (left.data() + start, right.data() + start, outL.data(), outR.data(), count);
+            }
+            else
+            {
+                used = interpolators[0].process (ratio, left.data() + start, outL.data(), count);
+                interpolators[1].process (ratio, right.data() + start, outR.data(), count);
+            }
+
+            start += (size_t) used;
+            benchmark::DoNotOptimize (outL.data());
+        }
+    }
+
+    state.SetLabel (tabled ? "kernel table" : "framework interpolator");
+}
+
 } // namespace
+
+BENCHMARK (phoneResampling)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 
 BENCHMARK (phoneSender)
     ->ArgNames ({ "rate", "phones" })

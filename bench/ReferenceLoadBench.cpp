@@ -1,10 +1,13 @@
 // Loading a reference file: decoding and the full analysis (loudness and range, true peak,
 // stereo, spectra, overview) of four minutes of 44.1 kHz stereo programme as WAV, FLAC and MP3,
-// each as one call of the loader on this thread, timed by the wall clock. Beside each, the same
-// run times `ffmpeg -af ebur128=peak=true -f null -` on the same file (decoding plus loudness,
-// range and true peak only) and reports ours / ffmpeg as "vsFfmpeg", and the loader's peak
+// each as one call of the loader on this thread, timed by the wall clock. Paired with each load,
+// the same run times `ffmpeg -af ebur128=peak=true -f null -` on the same file (decoding plus
+// loudness, range and true peak only); the time shown is the median of seven loads, "ffmpeg_s"
+// the median of ffmpeg's runs, "vsFfmpeg" the median of the pairs' ours / ffmpeg ("timesFaster"
+// its inverse; "cpuTimesFaster" the same from the CPU time of the loading thread and of ffmpeg,
+// which a busy machine disturbs less), and "peakMiB" the loader's peak
 // resident memory above what the process held before ("peakMiB"; the decoded audio alone takes
-// 80.7 MiB). Target: the WAV under 1 s on one core and faster than ffmpeg's pass; run it pinned,
+// 80.7 MiB). Target: the WAV at least three times as fast as ffmpeg's pass; run it pinned,
 // e.g. `taskset -c 2 tonmirra_bench --benchmark_filter=referenceLoad`.
 
 #include "engine/ReferenceLoader.h"
@@ -12,9 +15,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <fstream>
+#include <sys/resource.h>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -63,6 +70,22 @@ namespace
         std::ofstream ("/proc/self/clear_refs") << "5";
     }
 
+    /** CPU seconds (user and system) of this thread, or of the waited-for children. */
+    double cpuSeconds (bool children)
+    {
+        if (children)
+        {
+            rusage usage {};
+            getrusage (RUSAGE_CHILDREN, &usage);
+            return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec
+                   + 1.0e-6 * (double) (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+        }
+
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+    }
+
     double secondsSince (std::chrono::steady_clock::time_point start)
     {
         return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
@@ -80,62 +103,79 @@ namespace
 
         const auto output = ffmpeg.readAllProcessOutput();
         const auto seconds = secondsSince (start);
+        ffmpeg.waitForProcessToFinish (10000);
         return ffmpeg.getExitCode() == 0 && output.contains ("Summary:") ? seconds : 0.0;
     }
 
+    double median (std::vector<double> values)
+    {
+        std::sort (values.begin(), values.end());
+        const auto n = values.size();
+        return n == 0 ? 0.0 : (n % 2 != 0 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]));
+    }
+
+    /** Paired runs on the shared machine: each pair loads the file once and runs ffmpeg once,
+        right after each other; the figures are the medians of ours, of ffmpeg's and of the
+        pairs' ratios. */
     void referenceLoad (benchmark::State& state, const char* extension)
     {
+        constexpr int pairs = 7;
         const auto file = benchFile (extension);
         juce::AudioFormatManager formats;
         tn::registerAudioFormats (formats);
 
-        double ours = 0.0, peakKb = 0.0;
+        std::vector<double> ours, ffmpeg, ratios, cpuRatios;
+        double peakKb = 0.0;
 
         for (auto _ : state)
         {
-            const auto before = statusKb ("VmRSS");
-            resetPeakMemory();
-            const auto start = std::chrono::steady_clock::now();
-
-            const auto slot = tn::loadReferenceFile (file, formats, nullptr);
-
-            ours += secondsSince (start);
-            peakKb = std::max (peakKb, statusKb ("VmHWM") - before);
-
-            if (! slot.analysis.valid)
+            for (int pair = 0; pair < pairs; ++pair)
             {
-                state.SkipWithError (("the file did not load: " + slot.error).toRawUTF8());
-                return;
+                const auto before = statusKb ("VmRSS");
+                resetPeakMemory();
+                const auto start = std::chrono::steady_clock::now();
+                const auto cpuStart = cpuSeconds (false);
+
+                const auto slot = tn::loadReferenceFile (file, formats, nullptr);
+
+                const auto seconds = secondsSince (start);
+                const auto cpu = cpuSeconds (false) - cpuStart;
+                peakKb = std::max (peakKb, statusKb ("VmHWM") - before);
+
+                if (! slot.analysis.valid)
+                {
+                    state.SkipWithError (("the file did not load: " + slot.error).toRawUTF8());
+                    return;
+                }
+
+                benchmark::DoNotOptimize (slot.overview.data());
+                const auto childrenBefore = cpuSeconds (true);
+                const auto theirs = timeFfmpegEbur128 (file);
+                const auto theirCpu = cpuSeconds (true) - childrenBefore;
+
+                if (theirs <= 0.0)
+                {
+                    state.SkipWithError ("ffmpeg's ebur128 pass failed");
+                    return;
+                }
+
+                ours.push_back (seconds);
+                ffmpeg.push_back (theirs);
+                ratios.push_back (seconds / theirs);
+                cpuRatios.push_back (theirCpu > 0.0 ? cpu / theirCpu : 0.0);
             }
 
-            benchmark::DoNotOptimize (slot.overview.data());
+            state.SetIterationTime (median (ours));
         }
 
-        ours /= (double) state.iterations();
-
-        // ffmpeg as many times as ours ran, in the same run.
-        double ffmpeg = 0.0;
-
-        for (int i = 0; i < (int) state.iterations(); ++i)
-        {
-            const auto seconds = timeFfmpegEbur128 (file);
-
-            if (seconds <= 0.0)
-            {
-                state.SkipWithError ("ffmpeg's ebur128 pass failed");
-                return;
-            }
-
-            ffmpeg += seconds;
-        }
-
-        ffmpeg /= (double) state.iterations();
-        state.counters["ffmpeg_s"] = ffmpeg;
-        state.counters["vsFfmpeg"] = ours / ffmpeg;
+        state.counters["ffmpeg_s"] = median (ffmpeg);
+        state.counters["vsFfmpeg"] = median (ratios);
+        state.counters["timesFaster"] = 1.0 / median (ratios);
+        state.counters["cpuTimesFaster"] = median (cpuRatios) > 0.0 ? 1.0 / median (cpuRatios) : 0.0;
         state.counters["peakMiB"] = peakKb / 1024.0;
     }
 }
 
-BENCHMARK_CAPTURE (referenceLoad, wav, "wav")->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);
-BENCHMARK_CAPTURE (referenceLoad, flac, "flac")->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);
-BENCHMARK_CAPTURE (referenceLoad, mp3, "mp3")->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);
+BENCHMARK_CAPTURE (referenceLoad, wav, "wav")->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (1);
+BENCHMARK_CAPTURE (referenceLoad, flac, "flac")->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (1);
+BENCHMARK_CAPTURE (referenceLoad, mp3, "mp3")->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (1);

@@ -291,13 +291,15 @@ bool AnalysisEngine::analyseBlock (int start, int numFrames, const StepSettings&
     if (samplesSinceFrame < hopSize)
         return false;
 
-    // Frames fall on block ends: the excess is not carried over.
+    // Frames fall on block ends, so the time between them depends on the host's block size: the
+    // averages weigh each frame by the samples that actually passed since the one before.
+    const auto elapsed = samplesSinceFrame;
     samplesSinceFrame = 0;
     const auto offset = referenceOffsetDb (getReferenceLoudness(), mixLoudness.getIntegratedLoudness());
     matchGainLinear = std::pow (10.0f, offset * 0.05f);
 
     if (! settings.hold)
-        runSpectrumFrame (! settings.match, settings.isFile, offset);
+        runSpectrumFrame (! settings.match, settings.isFile, offset, elapsed);
 
     return true;
 }
@@ -413,7 +415,7 @@ float AnalysisEngine::referenceOffsetDb (float referenceLufs, float mixLufs, flo
     return std::clamp (referenceLufs - mixLufs + extraDb, -maxMatchDb, maxMatchDb);
 }
 
-void AnalysisEngine::runSpectrumFrame (bool useMix, bool referenceFromFile, float offsetDb)
+void AnalysisEngine::runSpectrumFrame (bool useMix, bool referenceFromFile, float offsetDb, int elapsedSamples)
 {
     const auto& sourceA = useMix ? mixRing : outputRing;
     const auto oldest = (size_t) ringWrite;
@@ -424,12 +426,14 @@ void AnalysisEngine::runSpectrumFrame (bool useMix, bool referenceFromFile, floa
         std::copy (ring.begin() + (std::ptrdiff_t) oldest, ring.end(), frame.begin());
         std::copy (ring.begin(), ring.begin() + (std::ptrdiff_t) oldest, frame.begin() + (std::ptrdiff_t) tail);
 
-        double sum = 0.0;
+        // Four running sums keep several additions in flight.
+        double sums[4] {};
 
-        for (const auto x : frame)
-            sum += (double) x * x;
+        for (size_t i = 0; i < frame.size(); i += 4)
+            for (size_t j = 0; j < 4; ++j)
+                sums[j] += (double) frame[i + j] * frame[i + j];
 
-        return sum / monoRingSize;
+        return ((sums[0] + sums[1]) + (sums[2] + sums[3])) / monoRingSize;
     };
 
     const auto meanSquareA = timeOrdered (sourceA, frameA);
@@ -439,7 +443,7 @@ void AnalysisEngine::runSpectrumFrame (bool useMix, bool referenceFromFile, floa
 
     const auto seconds = speedSeconds[(size_t) lastSpeedIndex];
     const auto coefficient = seconds < 0.0f ? -1.0f
-                                            : 1.0f - std::exp (-((float) hopSize / (float) sampleRate) / seconds);
+                                            : 1.0f - std::exp (-((float) elapsedSamples / (float) sampleRate) / seconds);
 
     // A silent frame (a stopped transport) leaves the averages as they were.
     constexpr double silence = 1.0e-6;

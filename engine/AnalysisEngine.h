@@ -138,7 +138,9 @@ private:
     void updateAutoGain();
     /** referenceLufs - mixLufs + extraDb limited to +-24 dB; 0 while either is not measured. */
     float referenceOffsetDb (float referenceLufs, float mixLufs, float extraDb = 0.0f) const;
-    void runSpectrumFrame (bool useMix, bool referenceFromFile, float offsetDb);
+    /** One spectrum frame; elapsedSamples is the time since the previous frame, which sets how
+        far the exponential averages move. */
+    void runSpectrumFrame (bool useMix, bool referenceFromFile, float offsetDb, int elapsedSamples);
     void publishSnapshot();
     void buildStereoReadings (AnalysisSnapshot& s, const CurveData& c, bool isFile, bool refValid) const;
     void buildLoudnessReadings (AnalysisSnapshot& s, const CurveData& c, bool isFile, bool refValid) const;

@@ -1,6 +1,7 @@
 #include "GuardedAudioFile.h"
 
 #include "AudioFileLayout.h"
+#include "DecodedAudio.h"
 #include "GuardedFileStream.h"
 #include "MeterInput.h"
 
@@ -134,7 +135,7 @@ DecodedAudioFile decodeAudioFile (OpenedAudioFile opened, const std::atomic<bool
 
     try
     {
-        audio = std::make_shared<juce::AudioBuffer<float>> (2, length);
+        audio = makeDecodedAudio (length);
     }
     catch (const std::bad_alloc&)
     {

@@ -55,14 +55,20 @@ namespace
         return k;
     }
 
-    // Transposed direct form II.
+    // Transposed direct form II with the output substituted into the state updates, so the
+    // recursion from one sample to the next is one multiplication and one addition; both
+    // channels at once.
     template <typename Coefficients, typename State>
-    inline double runBiquad (const Coefficients& c, State& s, double in) noexcept
+    inline void runBiquad (const Coefficients& c, State& s, double (&x)[2]) noexcept
     {
-        const double out = c.b0 * in + s.s1;
-        s.s1 = c.b1 * in - c.a1 * out + s.s2;
-        s.s2 = c.b2 * in - c.a2 * out;
-        return out;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const double out = c.b0 * x[ch] + s.s1[ch];
+            const double s1 = (c.c1 * x[ch] + s.s2[ch]) - c.a1 * s.s1[ch];
+            s.s2[ch] = c.c2 * x[ch] - c.a2 * s.s1[ch];
+            s.s1[ch] = s1;
+            x[ch] = out;
+        }
     }
 }
 
@@ -77,8 +83,8 @@ void LoudnessMeter::prepare (double sampleRate)
         sampleRate = 48000.0;
 
     const auto k = computeKWeightingCoefficients (sampleRate);
-    shelf = { k.shelf[0], k.shelf[1], k.shelf[2], k.shelf[3], k.shelf[4] };
-    highPass = { k.highPass[0], k.highPass[1], k.highPass[2], k.highPass[3], k.highPass[4] };
+    shelf = Biquad::make (k.shelf);
+    highPass = Biquad::make (k.highPass);
     subBlockLength = std::max (1, (int) std::lround (0.1 * sampleRate));
 
     // Room for the momentary values of one chunk of the analysis step, so the steady state never
@@ -89,7 +95,7 @@ void LoudnessMeter::prepare (double sampleRate)
 
 void LoudnessMeter::reset()
 {
-    leftShelf = leftHighPass = rightShelf = rightHighPass = {};
+    shelfState = highPassState = {};
     sumSquares = 0.0;
     samplesInBlock = 0;
     std::fill (std::begin (momentaryRing), std::end (momentaryRing), 0.0);
@@ -104,6 +110,7 @@ void LoudnessMeter::reset()
     momentaryValues.clear();
     shortTermLufs = -999.0f;
     momentaryLufs = -999.0f;
+    integratedCached = rangeCached = false;
 }
 
 void LoudnessMeter::process (const float* left, const float* right, int n)
@@ -114,26 +121,43 @@ void LoudnessMeter::process (const float* left, const float* right, int n)
 
     momentaryValues.clear();
 
-    for (int i = 0; i < n; ++i)
+    // Up to each sub-block's end the filter memories and the sum live in local variables, so the
+    // recursions stay in registers.
+    for (int i = 0; i < n;)
     {
-        const double xl = left != nullptr ? (double) meterSample (left[i]) : 0.0;
-        const double xr = right != nullptr ? (double) meterSample (right[i]) : 0.0;
-        const double yl = runBiquad (highPass, leftHighPass, runBiquad (shelf, leftShelf, xl));
-        const double yr = runBiquad (highPass, rightHighPass, runBiquad (shelf, rightShelf, xr));
+        const int end = i + std::min (n - i, std::max (1, subBlockLength - samplesInBlock));
+        auto sh = shelfState, hp = highPassState;
+        const auto s = shelf, h = highPass;
+        auto sum = sumSquares;
 
-        sumSquares += yl * yl + yr * yr;
+        for (int k = i; k < end; ++k)
+        {
+            double y[2] = { left != nullptr ? (double) meterSample (left[k]) : 0.0,
+                            right != nullptr ? (double) meterSample (right[k]) : 0.0 };
+            runBiquad (s, sh, y);
+            runBiquad (h, hp, y);
+            sum += y[0] * y[0] + y[1] * y[1];
+        }
 
-        if (++samplesInBlock >= subBlockLength)
+        shelfState = sh, highPassState = hp;
+        sumSquares = sum;
+        samplesInBlock += end - i;
+        i = end;
+
+        if (samplesInBlock >= subBlockLength)
             completeSubBlock();
     }
 }
 
 void LoudnessMeter::completeSubBlock()
 {
-    for (auto* s : { &leftShelf, &leftHighPass, &rightShelf, &rightHighPass })
+    for (auto* s : { &shelfState, &highPassState })
     {
-        if (std::abs (s->s1) < tinyState && std::abs (s->s2) < tinyState)
-            *s = {};
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            if (std::abs (s->s1[ch]) < tinyState && std::abs (s->s2[ch]) < tinyState)
+                s->s1[ch] = s->s2[ch] = 0.0;
+        }
     }
 
     const double z = sumSquares / samplesInBlock;
@@ -168,6 +192,7 @@ void LoudnessMeter::completeSubBlock()
             shortHistogramCount[bin] += 1.0;
             shortHistogramSum[bin] += s;
             shortValues = std::min (shortValues + 1, 1 << 30);
+            rangeCached = false;
         }
     }
 
@@ -182,11 +207,34 @@ void LoudnessMeter::completeSubBlock()
             const int bin = binOf (momentaryLufs);
             blockHistogramCount[bin] += 1.0;
             blockHistogramSum[bin] += m;
+            integratedCached = false;
         }
     }
 }
 
 float LoudnessMeter::getIntegratedLoudness() const
+{
+    if (! integratedCached)
+    {
+        integratedLufs = computeIntegratedLoudness();
+        integratedCached = true;
+    }
+
+    return integratedLufs;
+}
+
+float LoudnessMeter::getLoudnessRange() const
+{
+    if (! rangeCached)
+    {
+        rangeLu = computeLoudnessRange();
+        rangeCached = true;
+    }
+
+    return rangeLu;
+}
+
+float LoudnessMeter::computeIntegratedLoudness() const
 {
     double count = 0.0, energy = 0.0;
 
@@ -217,7 +265,7 @@ float LoudnessMeter::getIntegratedLoudness() const
     return loudnessOf (gatedEnergy / gatedCount);
 }
 
-float LoudnessMeter::getLoudnessRange() const
+float LoudnessMeter::computeLoudnessRange() const
 {
     if (shortValues < 20)
         return -1.0f;
@@ -268,9 +316,10 @@ float LoudnessMeter::getLoudnessRange() const
 
 bool LoudnessMeter::filtersAtRest() const noexcept
 {
-    for (auto* s : { &leftShelf, &leftHighPass, &rightShelf, &rightHighPass })
-        if (s->s1 != 0.0 || s->s2 != 0.0)
-            return false;
+    for (auto* s : { &shelfState, &highPassState })
+        for (int ch = 0; ch < 2; ++ch)
+            if (s->s1[ch] != 0.0 || s->s2[ch] != 0.0)
+                return false;
 
     return true;
 }

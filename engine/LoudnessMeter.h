@@ -50,17 +50,29 @@ public:
     static bool isMeasured (float lufs) noexcept { return lufs > -69.0f; }
 
 private:
+    /** A second-order section y = (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2), kept with
+        c1 = b1 - a1 b0 and c2 = b2 - a2 b0 for the state updates. */
     struct Biquad
     {
-        double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+        double b0 = 1.0, a1 = 0.0, a2 = 0.0, c1 = 0.0, c2 = 0.0;
+
+        /** From b0, b1, b2, a1, a2. */
+        static Biquad make (const double* c) noexcept
+        {
+            return { c[0], c[3], c[4], c[1] - c[3] * c[0], c[2] - c[4] * c[0] };
+        }
     };
 
-    struct BiquadState
+    /** The memories of one filter section for the left (0) and the right (1) channel, side by
+        side so that both channels run on the vector unit together. */
+    struct StereoState
     {
-        double s1 = 0.0, s2 = 0.0;
+        double s1[2] {}, s2[2] {};
     };
 
     void completeSubBlock();
+    float computeIntegratedLoudness() const;
+    float computeLoudnessRange() const;
     static float loudnessOf (double meanSquare) noexcept;
     static int binOf (float lufs) noexcept;
     static float binCentre (int bin) noexcept;
@@ -70,8 +82,8 @@ private:
     static float binLevel (const double* counts, const double* sums, int bin) noexcept;
 
     Biquad shelf;
-    Biquad highPass { 1.0, -2.0, 1.0, 0.0, 0.0 };
-    BiquadState leftShelf, leftHighPass, rightShelf, rightHighPass;
+    Biquad highPass { 1.0, 0.0, 0.0, -2.0, 1.0 };
+    StereoState shelfState, highPassState;
 
     double sumSquares = 0.0;
     int samplesInBlock = 0;
@@ -87,6 +99,13 @@ private:
     int shortValues = 0;
     double shortHistogramCount[numBins] {};
     double shortHistogramSum[numBins] {};
+
+    // The gated results change only when a histogram does; the analysis asks for them far more
+    // often.
+    mutable float integratedLufs = -999.0f;
+    mutable float rangeLu = -1.0f;
+    mutable bool integratedCached = false;
+    mutable bool rangeCached = false;
 };
 
 } // namespace tn

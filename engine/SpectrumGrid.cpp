@@ -1,33 +1,42 @@
 #include "SpectrumGrid.h"
 
+#include "VectorClones.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace tn
 {
 
+namespace
+{
+    /** Mean of power[first..last] in double precision. Eight running sums keep several additions
+        in flight on the vector unit; the wide bands at the top of the grid span several hundred
+        bins. */
+    TN_VECTOR_CLONES
+    float bandMean (const float* power, int first, int last) noexcept
+    {
+        double sums[8] {};
+        int k = first;
+
+        for (; k + 7 <= last; k += 8)
+            for (int j = 0; j < 8; ++j)
+                sums[j] += (double) power[k + j];
+
+        for (; k <= last; ++k)
+            sums[0] += (double) power[k];
+
+        const auto total = ((sums[0] + sums[1]) + (sums[2] + sums[3])) + ((sums[4] + sums[5]) + (sums[6] + sums[7]));
+        return (float) (total / (last - first + 1));
+    }
+}
+
 float SpectrumGrid::Bin::evaluate (const float* power) const
 {
     if (interpolationBin >= 0)
         return (1.0f - fraction) * power[interpolationBin] + fraction * power[interpolationBin + 1];
 
-    // Four running sums let the compiler keep several additions in flight; the wide bands at the
-    // top of the grid span several hundred bins.
-    double sums[4] {};
-    int k = first;
-
-    for (; k + 3 <= last; k += 4)
-    {
-        sums[0] += power[k];
-        sums[1] += power[k + 1];
-        sums[2] += power[k + 2];
-        sums[3] += power[k + 3];
-    }
-
-    for (; k <= last; ++k)
-        sums[0] += power[k];
-
-    return (float) (((sums[0] + sums[1]) + (sums[2] + sums[3])) / (last - first + 1));
+    return bandMean (power, first, last);
 }
 
 void SpectrumGrid::prepare (double sampleRate)

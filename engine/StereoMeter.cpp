@@ -39,15 +39,26 @@ void StereoMeter::process (const float* left, const float* right, int n, float g
     const double g = std::isfinite (gain) ? (double) gain : 0.0;
     const double g2 = g * g;
 
-    for (int i = 0; i < n; ++i)
+    // Up to each window's end the sums live in local variables, so they stay in registers.
+    for (int i = 0; i < n;)
     {
-        const double l = left != nullptr ? (double) meterSample (left[i]) : 0.0;
-        const double r = right != nullptr ? (double) meterSample (right[i]) : 0.0;
-        sumLL += l * l * g2;
-        sumRR += r * r * g2;
-        sumLR += l * r * g2;
+        const int end = i + std::min (n - i, std::max (1, windowSamples - samplesInWindow));
+        double ll = sumLL, rr = sumRR, lr = sumLR;
 
-        if (++samplesInWindow >= windowSamples)
+        for (int k = i; k < end; ++k)
+        {
+            const double l = left != nullptr ? (double) meterSample (left[k]) : 0.0;
+            const double r = right != nullptr ? (double) meterSample (right[k]) : 0.0;
+            ll += l * l * g2;
+            rr += r * r * g2;
+            lr += l * r * g2;
+        }
+
+        sumLL = ll, sumRR = rr, sumLR = lr;
+        samplesInWindow += end - i;
+        i = end;
+
+        if (samplesInWindow >= windowSamples)
             completeWindow();
     }
 }

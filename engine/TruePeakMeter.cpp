@@ -1,6 +1,7 @@
 #include "TruePeakMeter.h"
 
 #include "MeterInput.h"
+#include "VectorClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,56 @@
 
 namespace tn
 {
+
+namespace
+{
+    /** The largest of peak, the magnitudes of m new samples and of their four interpolated
+        values. fresh points at the first new sample; the taps - 1 samples before it are the
+        history. Each phase is a plain FIR loop over consecutive outputs, and the magnitudes are
+        folded element by element, so every loop runs on the vector unit while each output keeps
+        the order of its sum. */
+    TN_VECTOR_CLONES
+    float blockPeak (const float* coefficients, const float* fresh, int m, float peak) noexcept
+    {
+        constexpr int phases = TruePeakMeter::phases, taps = TruePeakMeter::taps;
+        float largest[TruePeakMeter::blockLength];
+
+        for (int i = 0; i < m; ++i)
+            largest[i] = std::abs (fresh[i]);
+
+        for (int p = 0; p < phases; ++p)
+        {
+            const float* c = coefficients + p * taps;
+
+            // Output i uses the newest sample fresh[i] and the 11 before it.
+            for (int i = 0; i < m; ++i)
+            {
+                float y = 0.0f;
+
+                for (int t = 0; t < taps; ++t)
+                    y += c[t] * fresh[i - t];
+
+                largest[i] = std::max (largest[i], std::abs (y));
+            }
+        }
+
+        // Halving folds keep the lanes independent; the maximum does not depend on the order.
+        for (int count = m; count > 1;)
+        {
+            const int half = count / 2;
+
+            for (int i = 0; i < half; ++i)
+                largest[i] = std::max (largest[i], largest[i + half]);
+
+            if (count % 2 != 0)
+                largest[0] = std::max (largest[0], largest[count - 1]);
+
+            count = half;
+        }
+
+        return m > 0 ? std::max (peak, largest[0]) : peak;
+    }
+}
 
 TruePeakMeter::TruePeakMeter()
 {
@@ -56,11 +107,9 @@ void TruePeakMeter::process (const float* left, const float* right, int n) noexc
 
 float TruePeakMeter::processChannel (int channel, const float* samples, int n) noexcept
 {
-    // The block is filtered phase by phase over a buffer of the history followed by the new
-    // samples, so each phase is a plain FIR loop over consecutive outputs that vectorises well.
+    // The block is filtered over a buffer of the history followed by the new samples.
     constexpr int past = taps - 1;
     float buffer[past + blockLength];
-    float interpolated[blockLength];
     float* h = history[channel];
     float peak = 0.0f;
 
@@ -69,33 +118,13 @@ float TruePeakMeter::processChannel (int channel, const float* samples, int n) n
         const int m = std::min (blockLength, n - start);
         std::copy (h, h + past, buffer);
 
-        for (int i = 0; i < m; ++i)
-        {
-            const float v = samples != nullptr ? meterSample (samples[start + i]) : 0.0f;
-            buffer[past + i] = v;
-            peak = std::max (peak, std::abs (v));
-        }
-
-        for (int p = 0; p < phases; ++p)
-        {
-            const float* c = coefficients[p];
-
-            // Output i uses the newest sample buffer[past + i] and the 11 before it.
+        if (samples != nullptr)
             for (int i = 0; i < m; ++i)
-            {
-                const float* newest = buffer + past + i;
-                float y = 0.0f;
+                buffer[past + i] = meterSample (samples[start + i]);
+        else
+            std::fill (buffer + past, buffer + past + m, 0.0f);
 
-                for (int t = 0; t < taps; ++t)
-                    y += c[t] * newest[-t];
-
-                interpolated[i] = y;
-            }
-
-            for (int i = 0; i < m; ++i)
-                peak = std::max (peak, std::abs (interpolated[i]));
-        }
-
+        peak = blockPeak (&coefficients[0][0], buffer + past, m, peak);
         std::copy (buffer + m, buffer + m + past, h);
     }
 

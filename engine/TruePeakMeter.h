@@ -33,8 +33,10 @@ public:
     /** Highest magnitude since the last reset (linear, at most maxMeterLevel). */
     float truePeak = 0.0f;
 
-private:
+    /** Samples filtered at a time. */
     static constexpr int blockLength = 256;
+
+private:
 
     float processChannel (int channel, const float* samples, int n) noexcept;
 

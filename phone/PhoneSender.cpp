@@ -127,6 +127,11 @@ void PhoneStream::Sender::reconfigure (double hostRate)
     for (auto& interpolator : interpolators)
         interpolator.reset();
 
+    tabled = usable && std::abs (ratio - 1.0) >= 1e-9 && resampler.prepare (ratio);
+
+    if (tabled)
+        resampler.reserve ((int) bufferSamples);
+
     inL.clear();
     inR.clear();
 
@@ -163,8 +168,17 @@ void PhoneStream::Sender::resample()
     if (count == 0)
         return;
 
-    const auto used = interpolators[0].process (ratio, inL.data(), outL.data(), count);
-    interpolators[1].process (ratio, inR.data(), outR.data(), count);
+    int used = 0;
+
+    if (tabled)
+    {
+        used = resampler.process (inL.data(), inR.data(), outL.data(), outR.data(), count);
+    }
+    else
+    {
+        used = interpolators[0].process (ratio, inL.data(), outL.data(), count);
+        interpolators[1].process (ratio, inR.data(), outR.data(), count);
+    }
 
     inL.erase (inL.begin(), inL.begin() + (std::ptrdiff_t) juce::jmin ((size_t) used, inL.size()));
     inR.erase (inR.begin(), inR.begin() + (std::ptrdiff_t) juce::jmin ((size_t) used, inR.size()));

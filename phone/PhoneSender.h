@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PhoneResampler.h"
 #include "PhoneStream.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -42,6 +43,10 @@ private:
     int lastGeneration = -1;
     double ratio = 1.0;
     bool usable = true;
+    /** The interpolator's kernel as a table, for a ratio that is a small fraction (44.1 kHz:
+        147 / 160); other ratios run the interpolators themselves. */
+    PhoneResampler resampler;
+    bool tabled = false;
     juce::WindowedSincInterpolator interpolators[2];
     std::vector<juce::dsp::IIR::Filter<float>> filters[2];
     std::vector<float> inL, inR, outL, outR;

@@ -12,6 +12,8 @@ packages=(
     libxcursor-dev libgl-dev libgtk-3-dev libpng-dev libjpeg-dev zlib1g-dev
     # QR codes and the typeface
     libqrcodegencpp-dev fonts-inter python3-fonttools
+    # the FFT (linked in statically)
+    libfftw3-dev
     # tests, oracles and benchmarks
     libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth
     libebur128-dev ffmpeg sox zbar-tools curl clang libclang-rt-14-dev

@@ -267,3 +267,80 @@ TEST (AnalysisAveraging, DifferenceIsLimitedAndHiddenWhereTheReferenceIsQuiet)
     for (const auto x : s.differenceDb)
         EXPECT_TRUE (x == -999.0f || (x >= -24.0f && x <= 24.0f)) << x;
 }
+
+TEST (AnalysisAveraging, TimeConstantsHoldForEveryBlockSize)
+{
+    // The tone drops by 20 dB at a block boundary; the mix average must then have covered 1 - 1/e
+    // of the way at the stated time constant, whatever the block size (frames fall on block ends,
+    // so their spacing follows the blocks). Time counts from the moment the drop reaches the
+    // middle of the 8192-sample analysis window; the first frame found past 1 - 1/e may come up
+    // to one frame spacing after the true crossing.
+    struct Case
+    {
+        double rate;
+        int block;
+    };
+
+    const Case cases[] = { { 44100.0, 64 }, { 44100.0, 441 }, { 44100.0, 512 }, { 44100.0, 4096 },
+                           { 48000.0, 64 }, { 48000.0, 441 }, { 48000.0, 512 }, { 48000.0, 4096 } };
+
+    const auto loud = Scene::tone (0.5f, 0.0f, toneAt (tonePoint));
+    const auto quiet = Scene::tone (0.05f, 0.0f, toneAt (tonePoint));
+
+    for (const auto& c : cases)
+    {
+        for (int speed = 0; speed < 3; ++speed)
+        {
+            const auto where = ::testing::Message() << c.rate << " Hz, blocks of " << c.block << ", speed " << speed;
+            EngineDriver d;
+            d.engine.prepare (c.rate);
+            d.engine.speedIndex = speed;
+
+            // A clean start: the rings fill with the loud tone while held, then the first frame
+            // copies it.
+            d.engine.holdOn = true;
+            d.feed (loud, 3 * tn::SpectrumAnalyser::frameSize, c.block);
+            d.engine.holdOn = false;
+            const auto startSerial = d.snapshot().serial;
+
+            while (d.snapshot().serial == startSerial)
+                d.feed (loud, c.block, c.block);
+
+            const auto high = dbToPower (d.snapshot().mixDb[tonePoint]);
+            const auto low = high / 100.0;
+
+            const auto hop = d.engine.getHopSize();
+            const auto frameSpacing = (hop + c.block - 1) / c.block * c.block;
+            const auto seconds = (double) tn::AnalysisEngine::speedSeconds[(size_t) speed];
+            const auto limit = (int) ((3.0 * seconds + 1.0) * c.rate);
+
+            int fed = 0;
+            int crossedAt = -1;
+            auto serial = d.snapshot().serial;
+
+            while (fed < limit && crossedAt < 0)
+            {
+                d.feed (quiet, c.block, c.block);
+                fed += c.block;
+                const auto s = d.snapshot();
+
+                if (s.serial == serial)
+                    continue;
+
+                serial = s.serial;
+                const auto remaining = (dbToPower (s.mixDb[tonePoint]) - low) / (high - low);
+
+                if (remaining <= std::exp (-1.0))
+                    crossedAt = fed;
+            }
+
+            EXPECT_GT (crossedAt, 0) << where;
+
+            if (crossedAt < 0)
+                continue;
+
+            const auto seconds63 = (crossedAt - tn::SpectrumAnalyser::frameSize / 2) / c.rate;
+            EXPECT_NEAR (seconds63, seconds, frameSpacing / c.rate) << where;
+        }
+    }
+}

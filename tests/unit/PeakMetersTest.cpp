@@ -195,6 +195,100 @@ TEST (TruePeakMeter, NeverReadsBelowTheSamplePeakAndResets)
     EXPECT_EQ (meter.truePeak, 0.0f);   // nothing of the old signal lingers in the filter
 }
 
+namespace
+{
+    /** The true peak computed the plain way, one sample at a time: a circular history of 12
+        samples per channel and, for each phase, its 12 taps over the newest 12 samples. */
+    float directTruePeak (const std::vector<float>& left, const std::vector<float>* right)
+    {
+        float c[4][12];
+
+        for (int p = 0; p < 4; ++p)
+        {
+            double h[12], sum = 0.0;
+
+            for (int j = 0; j < 12; ++j)
+            {
+                const int n = p + 4 * j;
+                const double x = (n - 23.5) / 4.0;
+                const double sinc = std::abs (x) < 1.0e-9 ? 1.0 : std::sin (pi * x) / (pi * x);
+                h[j] = (double) (float) ((0.5 + 0.5 * std::cos ((n - 23.5) * pi / 24.0)) * sinc);
+                sum += h[j];
+            }
+
+            for (int j = 0; j < 12; ++j)
+                c[p][j] = (float) (h[j] / sum);
+        }
+
+        float history[2][12] {};
+        int writeIndex = 0;
+        float peak = 0.0f;
+
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            writeIndex = (writeIndex + 1) % 12;
+
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                const float v = ch == 0 ? left[i] : (right != nullptr ? (*right)[i] : 0.0f);
+                history[ch][writeIndex] = v;
+                peak = std::max (peak, std::abs (v));
+
+                for (int p = 0; p < 4; ++p)
+                {
+                    float y = 0.0f;
+
+                    for (int t = 0; t < 12; ++t)
+                        y += c[p][t] * history[ch][(writeIndex - t + 12) % 12];
+
+                    peak = std::max (peak, std::abs (y));
+                }
+            }
+        }
+
+        return peak;
+    }
+}
+
+TEST (TruePeakMeter, ReadsWhatTheDirectFilterReadsForAnyBlockSize)
+{
+    std::mt19937 engine (11);
+    std::normal_distribution<float> noise (0.0f, 0.3f);
+    const int length = 20000;
+
+    // Noise, and a near-Nyquist sine whose true peak lies between the samples, in both channels
+    // or in the left one only.
+    std::vector<float> noisy (length), other (length);
+
+    for (int i = 0; i < length; ++i)
+    {
+        noisy[(size_t) i] = noise (engine);
+        other[(size_t) i] = noise (engine);
+    }
+
+    const auto high = sine (0.45, 0.3, 0.7, length);
+
+    using Pair = std::pair<const std::vector<float>*, const std::vector<float>*>;
+
+    for (const auto& [left, right] : { Pair { &noisy, &other }, Pair { &high, &noisy }, Pair { &high, nullptr } })
+    {
+        const auto expected = dB (directTruePeak (*left, right));
+
+        for (int block : { 1, 7, 255, 256, 257, 4096, length })
+        {
+            TruePeakMeter meter;
+
+            for (int start = 0; start < length; start += block)
+            {
+                const auto n = std::min (block, length - start);
+                meter.process (left->data() + start, right != nullptr ? right->data() + start : nullptr, n);
+            }
+
+            EXPECT_NEAR (dB (meter.truePeak), expected, 1.0e-6f) << "blocks of " << block;
+        }
+    }
+}
+
 TEST (TruePeakMeter, NonFiniteSamplesCountAsSilenceAndPeaksAreBounded)
 {
     auto x = sine (0.01, 0.0, 0.5, 4800);

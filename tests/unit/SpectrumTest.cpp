@@ -88,7 +88,9 @@ TEST (SpectrumAnalyser, TwoFramesInOneTransformEqualSeparateTransforms)
         const auto i = (size_t) k;
         EXPECT_NEAR (packed.a[i], aAlone.a[i], 1.0e-4f * aAlone.a[i] + 1.0e-10f) << k;
         EXPECT_NEAR (packed.b[i], bAlone.b[i], 1.0e-4f * bAlone.b[i] + 1.0e-10f) << k;
-        EXPECT_EQ (same.a[i], same.b[i]) << k;
+        // The two parts of the transform are computed by different instruction sequences, so
+        // equal frames agree to the rounding of single precision (1e-5 is 0.00004 dB).
+        EXPECT_NEAR (same.a[i], same.b[i], 1.0e-5f * same.a[i] + 1.0e-12f) << k;
     }
 }
 
