@@ -188,6 +188,13 @@ void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
 
     const auto arrowWidth = hasSubMenu ? 0.6f * getPopupMenuFont().getAscent() : 0.0f;
     const auto layout = layoutPopupImageItem (area, icon->getDrawableBounds(), arrowWidth);
+
+    if (isHighlighted && isActive)
+    {
+        g.setColour (findColour (juce::PopupMenu::backgroundColourId));
+        g.fillRoundedRectangle (layout.image.expanded (1.0f), 3.0f);
+    }
+
     icon->drawWithin (g, layout.image, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize,
                       isActive ? 1.0f : 0.5f);
 
@@ -222,6 +229,10 @@ PopupImageItemLayout layoutPopupImageItem (juce::Rectangle<int> area, juce::Rect
     layout.text = r;
     return layout;
 }
+
+juce::Font LookAndFeel::getAlertWindowTitleFont()     { return makeFont (18.0f, true); }
+juce::Font LookAndFeel::getAlertWindowMessageFont()   { return makeFont (16.0f); }
+juce::Font LookAndFeel::getAlertWindowFont()          { return makeFont (14.0f); }
 
 void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                         bool highlighted, bool down)

@@ -24,11 +24,18 @@ public:
 
     /** As the framework's, except for an item with an image: the framework squeezes the image into
         a square and drops the tick; here the tick keeps its column and the image follows it at
-        its own proportions (layoutPopupImageItem), then the text. */
+        its own proportions (layoutPopupImageItem), on a plate of the menu's ground while the item
+        is highlighted (a swatch's accent circle would vanish in the accent), then the text. */
     void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
                             bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
                             const juce::String& shortcutKeyText, const juce::Drawable* icon,
                             const juce::Colour* textColour) override;
+
+    /** Message boxes and dialogs in the embedded typeface, at the framework's sizes (title 18
+        bold, message 16, labels 14): their layout has fixed heights that do not follow a scale. */
+    juce::Font getAlertWindowTitleFont() override;
+    juce::Font getAlertWindowMessageFont() override;
+    juce::Font getAlertWindowFont() override;
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool highlighted, bool down) override;

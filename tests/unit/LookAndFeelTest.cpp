@@ -282,6 +282,14 @@ TEST (LookAndFeel, FontsComeFromTheEmbeddedTypefaces)
     lf.scale = 1.5f;
     EXPECT_FLOAT_EQ (lf.getPopupMenuFont().getHeight(), 21.0f);
     EXPECT_EQ (lf.getPopupMenuFont().getTypefacePtr(), holder->regular);
+
+    // Dialogs at the framework's sizes, which their fixed layout needs, whatever the scale.
+    EXPECT_FLOAT_EQ (lf.getAlertWindowTitleFont().getHeight(), 18.0f);
+    EXPECT_EQ (lf.getAlertWindowTitleFont().getTypefacePtr(), holder->bold);
+    EXPECT_FLOAT_EQ (lf.getAlertWindowMessageFont().getHeight(), 16.0f);
+    EXPECT_EQ (lf.getAlertWindowMessageFont().getTypefacePtr(), holder->regular);
+    EXPECT_FLOAT_EQ (lf.getAlertWindowFont().getHeight(), 14.0f);
+    EXPECT_EQ (lf.getAlertWindowFont().getTypefacePtr(), holder->regular);
 }
 
 TEST (LookAndFeel, ComboBoxBodyAndArrow)
@@ -454,6 +462,18 @@ TEST (LookAndFeel, PopupItemsWithAnImageKeepTheTickAndTheImagesProportions)
         }
 
     EXPECT_EQ (imageOutside, 0);
+
+    // Highlighted, the image lies on a plate of the menu's ground, so that a circle in the accent
+    // stays visible on the accent.
+    image = blankImage (166, 18, vl::colours::background);
+    {
+        juce::Graphics g (image);
+        lf.drawPopupMenuItem (g, { 0, 0, 166, 18 }, false, true, true, false, false, "Forest", {}, &icon, nullptr);
+    }
+
+    EXPECT_EQ (image.getPixelAt (3, 9).getARGB(), vl::getSkin().accent);
+    EXPECT_EQ (image.getPixelAt (50, 8).getARGB(), 0xff00ff00u);
+    EXPECT_EQ (image.getPixelAt (17, 0 + 8).getARGB(), vl::colours::background);   // the plate's rim, left of the image
 
     EXPECT_GT (tick, 10);
     EXPECT_GT (text, 20);
