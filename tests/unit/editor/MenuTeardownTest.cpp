@@ -192,8 +192,10 @@ TEST_F (WindowTeardown, NothingTheMenuOpenedOutlivesTheWindow)
             }
 
             for (const auto& component : opened)
+            {
                 if (component != menu)
                     EXPECT_EQ (component, nullptr);
+            }
 
             // Nothing runs later.
             pumpMessages (150);

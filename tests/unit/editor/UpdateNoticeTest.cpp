@@ -318,7 +318,7 @@ TEST_F (UpdateFixture, AboutOpensInACallOutAtTheMenuButtonAtTheWindowsScale)
         EXPECT_TRUE (host->getLocalBounds().contains (box->getBounds()));
         // The arrow's tip, the box's topmost opaque rows, points into the button.
         const auto boxImage = renderComponent (*box);
-        const auto opaque = [] (juce::Colour c) { return c.getAlpha() > 200; };
+        const auto opaque = [] (juce::Colour pixel) { return pixel.getAlpha() > 200; };
         const auto tip = boundsOfPixels (boxImage, opaque, { 0, boundsOfPixels (boxImage, opaque).getY(), box->getWidth(), 3 });
         EXPECT_LT (tip.getWidth(), 8);
         EXPECT_TRUE (button.getHorizontalRange().contains (box->getX() + tip.getCentreX())) << tip.toString();
