@@ -194,7 +194,9 @@ TEST_F (WindowTeardown, NothingTheMenuOpenedOutlivesTheWindow)
             for (const auto& component : opened)
             {
                 if (component != menu)
+                {
                     EXPECT_EQ (component, nullptr);
+                }
             }
 
             // Nothing runs later.
