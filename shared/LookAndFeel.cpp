@@ -170,6 +170,70 @@ juce::Font LookAndFeel::getPopupMenuFont()
     return makeFont (14.0f * scale);
 }
 
+void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
+                                     bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                                     const juce::String& text, const juce::String& shortcutKeyText,
+                                     const juce::Drawable* icon, const juce::Colour* textColour)
+{
+    if (icon == nullptr || isSeparator)
+    {
+        LookAndFeel_V4::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu, text,
+                                           shortcutKeyText, icon, textColour);
+        return;
+    }
+
+    // The framework's item without its text draws the highlight, the tick, the arrow and the shortcut.
+    LookAndFeel_V4::drawPopupMenuItem (g, area, false, isActive, isHighlighted, isTicked, hasSubMenu, {},
+                                       shortcutKeyText, nullptr, textColour);
+
+    const auto arrowWidth = hasSubMenu ? 0.6f * getPopupMenuFont().getAscent() : 0.0f;
+    const auto layout = layoutPopupImageItem (area, icon->getDrawableBounds(), arrowWidth);
+
+    if (isHighlighted && isActive)
+    {
+        g.setColour (findColour (juce::PopupMenu::backgroundColourId));
+        g.fillRoundedRectangle (layout.image.expanded (1.0f), 3.0f);
+    }
+
+    icon->drawWithin (g, layout.image, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize,
+                      isActive ? 1.0f : 0.5f);
+
+    const auto normal = textColour != nullptr ? *textColour : findColour (juce::PopupMenu::textColourId);
+    g.setColour (isHighlighted && isActive ? findColour (juce::PopupMenu::highlightedTextColourId)
+                                           : normal.withMultipliedAlpha (isActive ? 1.0f : 0.5f));
+
+    auto font = getPopupMenuFont();
+    font.setHeight (juce::jmin (font.getHeight(), layout.maxFontHeight));
+    g.setFont (font);
+    g.drawFittedText (text, layout.text, juce::Justification::centredLeft, 1);
+}
+
+PopupImageItemLayout layoutPopupImageItem (juce::Rectangle<int> area, juce::Rectangle<float> imageBounds, float arrowWidth)
+{
+    // The framework's item geometry: a pixel's border, a margin of up to 5, the tick's column as
+    // wide as the largest text height (the row's height / 1.3), half of that before the text.
+    auto r = area.reduced (1);
+    r.reduce (juce::jmin (5, area.getWidth() / 20), 0);
+
+    const auto maxFontHeight = (float) r.getHeight() / 1.3f;
+    PopupImageItemLayout layout;
+    layout.maxFontHeight = maxFontHeight;
+    layout.tick = r.removeFromLeft (juce::roundToInt (maxFontHeight)).toFloat();
+
+    const auto imageScale = imageBounds.getHeight() > (float) r.getHeight()
+                                ? (float) r.getHeight() / imageBounds.getHeight() : 1.0f;
+    layout.image = r.removeFromLeft (juce::roundToInt (imageBounds.getWidth() * imageScale)).toFloat();
+    r.removeFromLeft (juce::roundToInt (maxFontHeight * 0.5f));
+    r.removeFromRight ((int) arrowWidth);
+    r.removeFromRight (3);
+    layout.text = r;
+    return layout;
+}
+
+juce::Font LookAndFeel::getAlertWindowTitleFont()     { return makeFont (18.0f, true); }
+juce::Font LookAndFeel::getAlertWindowMessageFont()   { return makeFont (16.0f); }
+juce::Font LookAndFeel::getAlertWindowFont()          { return makeFont (14.0f); }
+
 void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                         bool highlighted, bool down)
 {

@@ -22,6 +22,21 @@ public:
     juce::Font getComboBoxFont (juce::ComboBox&) override;
     juce::Font getPopupMenuFont() override;
 
+    /** As the framework's, except for an item with an image: the framework squeezes the image into
+        a square and drops the tick; here the tick keeps its column and the image follows it at
+        its own proportions (layoutPopupImageItem), on a plate of the menu's ground while the item
+        is highlighted (a swatch's accent circle would vanish in the accent), then the text. */
+    void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                            const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                            const juce::Colour* textColour) override;
+
+    /** Message boxes and dialogs in the embedded typeface, at the framework's sizes (title 18
+        bold, message 16, labels 14): their layout has fixed heights that do not follow a scale. */
+    juce::Font getAlertWindowTitleFont() override;
+    juce::Font getAlertWindowMessageFont() override;
+    juce::Font getAlertWindowFont() override;
+
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool highlighted, bool down) override;
     void drawButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) override;
@@ -36,6 +51,19 @@ public:
     /** Factor for the popup-menu font and tooltips: the window scale times the text scale. */
     float scale = 1.0f;
 };
+
+/** Where a popup-menu item with an image draws, in an item of that area: the tick's column, the
+    image at its own proportions (reduced only where the row is lower than the image) and the
+    text. */
+struct PopupImageItemLayout
+{
+    juce::Rectangle<float> tick, image;
+    juce::Rectangle<int> text;
+    float maxFontHeight = 0.0f;   // the text is no taller
+};
+
+PopupImageItemLayout layoutPopupImageItem (juce::Rectangle<int> area, juce::Rectangle<float> imageBounds,
+                                           float arrowWidth);
 
 /** The colour of a button that is on, from its "onRole" property and the current skin. */
 juce::Colour getButtonOnColour (const juce::Component& button);

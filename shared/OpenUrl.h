@@ -21,4 +21,14 @@ bool openUrl (const juce::String& url);
     function restores the system's opener. Message thread only. */
 void setUrlOpener (std::function<bool (const juce::String&)> opener);
 
+/** The one way the toolkit shows a folder in the system's file browser: an existing folder whose
+    path holds no control character goes to the opener as its full path, one argument that no
+    shell reads (blanks, quotes and "$" stay what they are); anything else is refused. Returns
+    false when refused or when the opener could not start. */
+bool openFolder (const juce::File& folder);
+
+/** Replaces what opens a folder (given its full path), so that tests see the path instead of a
+    file browser; an empty function restores the system's opener. Message thread only. */
+void setFolderOpener (std::function<bool (const juce::String& path)> opener);
+
 } // namespace vl

@@ -282,6 +282,14 @@ TEST (LookAndFeel, FontsComeFromTheEmbeddedTypefaces)
     lf.scale = 1.5f;
     EXPECT_FLOAT_EQ (lf.getPopupMenuFont().getHeight(), 21.0f);
     EXPECT_EQ (lf.getPopupMenuFont().getTypefacePtr(), holder->regular);
+
+    // Dialogs at the framework's sizes, which their fixed layout needs, whatever the scale.
+    EXPECT_FLOAT_EQ (lf.getAlertWindowTitleFont().getHeight(), 18.0f);
+    EXPECT_EQ (lf.getAlertWindowTitleFont().getTypefacePtr(), holder->bold);
+    EXPECT_FLOAT_EQ (lf.getAlertWindowMessageFont().getHeight(), 16.0f);
+    EXPECT_EQ (lf.getAlertWindowMessageFont().getTypefacePtr(), holder->regular);
+    EXPECT_FLOAT_EQ (lf.getAlertWindowFont().getHeight(), 14.0f);
+    EXPECT_EQ (lf.getAlertWindowFont().getTypefacePtr(), holder->regular);
 }
 
 TEST (LookAndFeel, ComboBoxBodyAndArrow)
@@ -402,6 +410,73 @@ TEST (LookAndFeel, TooltipPaintsBodyRimAndText)
             }
 
     EXPECT_GT (lit, 10);
+}
+
+TEST (LookAndFeel, PopupItemsWithAnImageKeepTheTickAndTheImagesProportions)
+{
+    using R = juce::Rectangle<float>;
+
+    // An 18-pixel row 166 wide: a pixel's border and a 5-pixel margin leave (6, 1, 154, 16); the
+    // tick's column is round(16 / 1.3) = 12; a 64 x 16 image follows at its size; the text starts
+    // half a column (6) later and stops 3 pixels (and an arrow) before the margin.
+    const auto row = vl::layoutPopupImageItem ({ 0, 0, 166, 18 }, { 0, 0, 64, 16 }, 0.0f);
+    EXPECT_EQ (row.tick, R (6, 1, 12, 16));
+    EXPECT_EQ (row.image, R (18, 1, 64, 16));
+    EXPECT_EQ (row.text, juce::Rectangle<int> (88, 1, 69, 16));
+    EXPECT_FLOAT_EQ (row.maxFontHeight, 16.0f / 1.3f);
+
+    // A row lower than the image shrinks it in proportion: 10 / 16 of 64 is 40.
+    const auto low = vl::layoutPopupImageItem ({ 0, 0, 166, 12 }, { 0, 0, 64, 16 }, 7.0f);
+    EXPECT_EQ (low.tick, R (6, 1, 8, 10));
+    EXPECT_EQ (low.image, R (14, 1, 40, 10));
+    EXPECT_EQ (low.text, juce::Rectangle<int> (58, 1, 92, 10));
+
+    // Drawn: the tick in the text colour in its column, the image unshrunk beside it.
+    vl::LookAndFeel lf;
+    juce::Image swatch (juce::Image::ARGB, 64, 16, true);
+    swatch.clear ({ 0, 0, 64, 16 }, juce::Colour (0xff00ff00));
+    juce::DrawableImage icon (swatch);
+
+    auto image = blankImage (166, 18, vl::colours::background);
+    {
+        juce::Graphics g (image);
+        lf.drawPopupMenuItem (g, { 0, 0, 166, 18 }, false, true, false, true, false, "Forest", {}, &icon, nullptr);
+    }
+
+    EXPECT_EQ (image.getPixelAt (18, 1).getARGB(), 0xff00ff00u);
+    EXPECT_EQ (image.getPixelAt (81, 16).getARGB(), 0xff00ff00u);
+    EXPECT_EQ (image.getPixelAt (82, 8).getARGB(), vl::colours::background);
+
+    int tick = 0, text = 0, imageOutside = 0;
+
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < 166; ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+
+            if (c.getBrightness() > 0.6f && c.getSaturation() < 0.2f)
+                ++(x < 18 ? tick : text);
+
+            if (c.getGreen() > c.getRed() + 40 && ! juce::Rectangle<int> (18, 1, 64, 16).contains (x, y))
+                ++imageOutside;
+        }
+
+    EXPECT_EQ (imageOutside, 0);
+
+    // Highlighted, the image lies on a plate of the menu's ground, so that a circle in the accent
+    // stays visible on the accent.
+    image = blankImage (166, 18, vl::colours::background);
+    {
+        juce::Graphics g (image);
+        lf.drawPopupMenuItem (g, { 0, 0, 166, 18 }, false, true, true, false, false, "Forest", {}, &icon, nullptr);
+    }
+
+    EXPECT_EQ (image.getPixelAt (3, 9).getARGB(), vl::getSkin().accent);
+    EXPECT_EQ (image.getPixelAt (50, 8).getARGB(), 0xff00ff00u);
+    EXPECT_EQ (image.getPixelAt (17, 0 + 8).getARGB(), vl::colours::background);   // the plate's rim, left of the image
+
+    EXPECT_GT (tick, 10);
+    EXPECT_GT (text, 20);
 }
 
 } // namespace

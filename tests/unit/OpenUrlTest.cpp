@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+
 namespace
 {
 
@@ -86,6 +89,116 @@ TEST (OpenUrl, SystemOpenerRefusesUnsafeAddressesToo)
 
     for (const auto* url : unsafeAddresses)
         EXPECT_FALSE (vl::openUrl (url)) << url;
+}
+
+struct OpenFolderFixture : ::testing::Test
+{
+    OpenFolderFixture()
+    {
+        vl::setFolderOpener ([this] (const juce::String& path) { opened.add (path); return true; });
+    }
+
+    ~OpenFolderFixture() override
+    {
+        vl::setFolderOpener ({});
+        root.deleteRecursively();
+    }
+
+    const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("open folder", "");
+    juce::StringArray opened;
+};
+
+TEST_F (OpenFolderFixture, AnExistingFolderReachesTheOpenerAsItsWholePath)
+{
+    for (const auto* name : { "plain", "with blanks  and \"quotes\" and $HOME and `id` and 'x'; rm -rf ~", "-dash" })
+    {
+        const auto folder = root.getChildFile (name);
+        ASSERT_TRUE (folder.createDirectory()) << name;
+        opened.clear();
+
+        EXPECT_TRUE (vl::openFolder (folder)) << name;
+        EXPECT_EQ (opened, juce::StringArray (folder.getFullPathName())) << name;
+    }
+}
+
+TEST_F (OpenFolderFixture, AnythingElseIsRefusedBeforeTheOpener)
+{
+    ASSERT_TRUE (root.createDirectory());
+    const auto file = root.getChildFile ("a file");
+    ASSERT_TRUE (file.replaceWithText ("x"));
+    const auto controlled = root.getChildFile ("line\nbreak");
+    ASSERT_TRUE (controlled.createDirectory());
+
+    EXPECT_FALSE (vl::openFolder (root.getChildFile ("missing")));
+    EXPECT_FALSE (vl::openFolder (file));
+    EXPECT_FALSE (vl::openFolder (controlled));
+    EXPECT_FALSE (vl::openFolder (juce::File()));
+    EXPECT_TRUE (opened.isEmpty());
+}
+
+/** A stand-in for the desktop's opener first on the search path: it writes each argument it gets
+    on a line of its own, so the test sees exactly what the system opener would have got. */
+struct SystemOpenerFixture : ::testing::Test
+{
+    SystemOpenerFixture()
+    {
+        vl::setUrlOpener ({});
+        vl::setFolderOpener ({});
+        bin.createDirectory();
+
+        const auto script = bin.getChildFile ("xdg-open");
+        script.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"" + record.getFullPathName()
+                                + "\"; done\nprintf 'end\\n' >> \"" + record.getFullPathName() + "\"\n",
+                                false, false, "\n");
+        script.setExecutePermission (true);
+
+        oldPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+        setenv ("PATH", (bin.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
+    }
+
+    ~SystemOpenerFixture() override
+    {
+        setenv ("PATH", oldPath.toRawUTF8(), 1);
+        root.deleteRecursively();
+    }
+
+    /** What the opener wrote, once it has finished. */
+    juce::StringArray received() const
+    {
+        waitFor ([this] { return record.loadFileAsString().endsWith ("end\n"); });
+        juce::StringArray lines;
+        lines.addLines (record.loadFileAsString());
+        lines.removeEmptyStrings();
+        return lines;
+    }
+
+    static void waitFor (const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 500 && ! done(); ++i)
+            juce::Thread::sleep (10);
+    }
+
+    const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("system opener", "");
+    const juce::File bin = root.getChildFile ("bin");
+    const juce::File record = root.getChildFile ("received.txt");
+    juce::String oldPath;
+};
+
+TEST_F (SystemOpenerFixture, AFolderPathReachesTheSystemOpenerAsOneArgumentNoShellReads)
+{
+    const auto folder = root.getChildFile ("Valdoren \"Audio\" $HOME `id` 'Ton' Mirra");
+    ASSERT_TRUE (folder.createDirectory());
+
+    EXPECT_TRUE (vl::openFolder (folder));
+    EXPECT_EQ (received(), juce::StringArray (folder.getFullPathName(), "end"));
+}
+
+TEST_F (SystemOpenerFixture, AnAddressReachesTheSystemOpenerAsOneArgument)
+{
+    const juce::String address ("https://www.valdoren-audio.example/download?v=1.4.0&os=linux#top");
+
+    EXPECT_TRUE (vl::openUrl (address));
+    EXPECT_EQ (received(), juce::StringArray (address, "end"));
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 
 #include <iostream>
 
+#include "tests/support/WindowManagerAtoms.h"   // last: the system's headers define plain names
+
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
@@ -43,6 +45,9 @@ int main (int argc, char** argv)
 
     if (options.picture.isSet())
     {
+        // Dialogs open windows of their own, which need the atoms a desktop session has.
+        tn::test::createWindowManagerAtoms();
+
         if (const auto problem = tn::offline::renderPictures (options, std::cout); problem.isNotEmpty())
         {
             std::cerr << "tonmirra-offline: " << problem << "\n";

@@ -45,6 +45,11 @@ namespace
         return {};
     }
 
+    bool hasDisplay()
+    {
+        return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+    }
+
     juce::String choosePictures (const PictureRequest& request, std::vector<Picture>& pictures)
     {
         if (request.view == "all")
@@ -53,7 +58,8 @@ namespace
                 return "can't create the folder " + request.out.getFullPathName();
 
             for (const auto& entry : ViewCatalogue::entries())
-                pictures.push_back ({ &entry, request.out.getChildFile (entry.name + ".png"), nullptr });
+                if (! entry.needsDisplay || hasDisplay())
+                    pictures.push_back ({ &entry, request.out.getChildFile (entry.name + ".png"), nullptr });
 
             return {};
         }
@@ -69,6 +75,9 @@ namespace
 
             return "unknown view \"" + request.view + "\" (views: " + names.joinIntoString (", ") + ", all)";
         }
+
+        if (entry->needsDisplay && ! hasDisplay())
+            return "the view \"" + request.view + "\" opens windows of its own and needs a display";
 
         pictures.push_back ({ entry, request.out, nullptr });
         return {};

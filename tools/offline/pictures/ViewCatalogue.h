@@ -38,6 +38,7 @@ struct ViewEntry
     juce::String name;
     juce::Point<int> defaultSize;   // at scale 1
     std::function<std::unique_ptr<DrivenView> (TonmirraProcessor&, const PictureRequest&)> make;
+    bool needsDisplay = false;      // opens windows of its own (menus, dialogs): only with a display
 };
 
 /** The views the channel can draw, by name; each view's driver adds itself with a

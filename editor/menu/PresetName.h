@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace tn
+{
+
+/** The name a preset typed into the save dialog is saved under: the framework's legal file name
+    of the text (without " # @ , ; : < > * ^ | ? \ /, at most 128 characters), then trimmed of
+    white space at both ends. Empty, so that nothing is saved, when that leaves nothing, when the
+    text holds a control character, or when the name is one of the system's device names (CON,
+    PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, in any case, alone or before a full stop), which
+    would write to the device instead of a file. */
+juce::String cleanPresetName (const juce::String& typed);
+
+} // namespace tn
