@@ -34,6 +34,7 @@ void TonmirraEditor::updateFrame (double t)
     {
         lastSerial = serial;
         processor.engine.getSnapshot (frameSnapshot);
+        ++snapshotsCopied;
         graph.setAnalysis (frameSnapshot);
         stereoScope.setAnalysis (frameSnapshot);
         dynamicsPanel.setAnalysis (frameSnapshot);

@@ -222,7 +222,8 @@ private:
     juce::Rectangle<int> controlsBarBounds, controlsDividerBounds;
     bool graphShown = true, sidebarShown = true;
     int lastSerial = 0;
-    AnalysisSnapshot frameSnapshot;   // the latest snapshot copied, kept so its curves keep their memory
+    AnalysisSnapshot frameSnapshot;   // the latest snapshot copied
+    int snapshotsCopied = 0;
     int openCrossoverGesture = -1;   // the crossover (0, 1) whose host gesture the graph began and has not ended
 
     // Declared last: destroyed first, so no frame runs on a half-destroyed window.
