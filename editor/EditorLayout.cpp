@@ -11,18 +11,6 @@ namespace
     int R (float x)   { return juce::roundToInt (x); }
 }
 
-float TonmirraEditor::scaleForSize (int width, int height, int stripDesignHeight) const
-{
-    const auto in = currentSizeInputs();
-    const auto contentWidth = tn::getContentWidth (in);
-    const auto s = computeWindowScale (width, height, contentWidth, stripDesignHeight);
-
-    if (width < R ((float) tn::getTopBarWidth (in) * s) - 1)
-        return computeWindowScale (width, height, contentWidth, stripDesignHeight + R (34.0f * in.textScale));
-
-    return s;
-}
-
 void TonmirraEditor::resized()
 {
     if (getWidth() < 1 || getHeight() < 1)
@@ -32,9 +20,9 @@ void TonmirraEditor::resized()
     processor.uiState.setProperty ("height", getHeight() - (refStripShown ? refStripAddedHeight : 0), nullptr);
 
     const auto t = vl::getTextScale();
-    const auto stripDesign = refStripShown ? RefStrip::getPreferredHeight() : 0;
-    uiScale = scaleForSize (getWidth(), getHeight(), stripDesign);
-    wrapped = getWidth() < R ((float) getTopBarWidth() * computeUiScale (stripDesign)) - 1;
+    const auto scale = computeWindowScale (getWidth(), getHeight(), currentSizeInputs());
+    uiScale = scale.uiScale;
+    wrapped = scale.wrapped;
     const auto s = uiScale;
 
     lookAndFeel.scale = s * t;

@@ -15,7 +15,7 @@
 #include "../views/refpill/RefPill.h"
 #include "../views/refstrip/RefStrip.h"
 #include "../views/scope/StereoScope.h"
-#include "EditorSizeRules.h"
+#include "layout/SizeRules.h"
 #include "buttons/IconButton.h"
 #include "buttons/PhoneButton.h"
 #include "menu/MainMenu.h"
@@ -130,10 +130,6 @@ private:
     friend struct EditorTestAccess;
 
     SizeInputs currentSizeInputs() const;
-
-    /** The scale the layout gives a window of that size (with a second top-bar row when the one
-        row does not fit). */
-    float scaleForSize (int width, int height, int stripDesignHeight) const;
 
     /** Applies the current resize limits and then a size of at least the minimum, in one step. */
     void applySize (int width, int height);
