@@ -69,6 +69,9 @@ int getTopBarWidth (const SizeInputs& in)
     if (in.linkAvailable)
         w += 60.0f * t + 6.0f;
 
+    if (in.slotButtonsShown)
+        w += getSlotButtonsDesignWidth (t);
+
     return R (w);
 }
 
@@ -82,10 +85,18 @@ int getTopBarWidthWrapped (const SizeInputs& in)
     if (in.linkAvailable)
         row1 += 60.0f * t + 6.0f;
 
+    if (in.slotButtonsShown)
+        row1 += getSlotButtonsDesignWidth (t);
+
     if (in.updateVisible)
         row2 += 120.0f * t + 8.0f;
 
     return R (juce::jmax (row1, row2));
+}
+
+float getSlotButtonsDesignWidth (float t)
+{
+    return 52.0f * t + 3.0f * 26.0f * t + 3.0f * 3.0f;
 }
 
 int getTopBarHeight (float s, float t, bool wrapped)

@@ -20,6 +20,7 @@ struct SizeInputs
     bool refStripShown = false;   // the reference strip under the top bar
     bool updateVisible = false;   // the "Update" button is shown
     bool linkAvailable = false;   // the send link exists (the "Send" button)
+    bool slotButtonsShown = false; // the three send-slot buttons have a place in row 1
 };
 
 /** The window scale's limits. */
@@ -34,12 +35,16 @@ int getContentWidth (const SizeInputs&);
 int getMinimumWidth (const SizeInputs&);
 int getMinimumHeight (const SizeInputs&);
 
-/** Design widths of the top bar in one row and in two rows. */
+/** Design widths of the top bar in one row and in two rows. Row 1 holds the three send-slot
+    buttons too while they have a place (52 t for the "Ref" caption, 3 x 26 t, 3 x 3). */
 int getTopBarWidth (const SizeInputs&);
 int getTopBarWidthWrapped (const SizeInputs&);
 
 /** The top bar's height in window pixels: R(34 s t), or R(68 s t) in two rows. */
 int getTopBarHeight (float s, float t, bool wrapped);
+
+/** The design width the slot buttons and their caption take in row 1: 130 t + 9. */
+float getSlotButtonsDesignWidth (float t);
 
 /** The extra design height of the second top-bar row: R(34 t). */
 int getWrapDesignHeight (float t);
