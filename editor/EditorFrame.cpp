@@ -109,8 +109,16 @@ void TonmirraEditor::updateFrame (double t)
     // Send link.
     if (processor.isLinkAvailable())
     {
-        if (processor.isSending() != sendingInLayout || TonmirraProcessor::getMultiRefs() != slotButtonsShown)
+        if (TonmirraProcessor::getMultiRefs() != slotButtonsShown)
+        {
+            // The slot buttons change the top bar's widths.
+            updateSizeLimits();
             resized();
+        }
+        else if (processor.isSending() != sendingInLayout)
+        {
+            resized();
+        }
 
         if (slotButtonsShown && ! sendingInLayout)
             updateReferenceText();

@@ -58,6 +58,7 @@ SizeInputs TonmirraEditor::currentSizeInputs() const
     in.refStripShown = refStripShown;
     in.updateVisible = updateButton.isVisible();
     in.linkAvailable = processor.isLinkAvailable();
+    in.slotButtonsShown = in.linkAvailable && TonmirraProcessor::getMultiRefs();
     return in;
 }
 

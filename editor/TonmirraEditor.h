@@ -16,6 +16,7 @@
 #include "../views/refstrip/RefStrip.h"
 #include "../views/scope/StereoScope.h"
 #include "layout/SizeRules.h"
+#include "layout/WindowLayout.h"
 #include "buttons/IconButton.h"
 #include "buttons/PhoneButton.h"
 #include "menu/MainMenu.h"
@@ -134,7 +135,7 @@ private:
     /** Applies the current resize limits and then a size of at least the minimum, in one step. */
     void applySize (int width, int height);
 
-    void layoutControlsBar (juce::Rectangle<int> area, float s);
+    LayoutInputs currentLayoutInputs();
     void placeCrossoverValues();
     void setLabelText (juce::Label& label, const juce::String& text);
 
@@ -216,6 +217,7 @@ private:
     float uiScale = 1.0f;
     bool wrapped = false, makerTitleShown = true, compactTopRow = false, compactSecondRow = false;
     juce::Rectangle<int> controlsBarBounds, controlsDividerBounds;
+    WindowLayout layout;   // the last layout, which paint draws from
     bool graphShown = true, sidebarShown = true;
     int lastSerial = 0;
     AnalysisSnapshot frameSnapshot;   // the latest snapshot copied
