@@ -50,6 +50,8 @@ struct EditorTestAccess
     static int refStripAddedHeight (TonmirraEditor& e)               { return e.refStripAddedHeight; }
     static bool sendingInLayout (TonmirraEditor& e)                  { return e.sendingInLayout; }
     static bool listenLabelShown (TonmirraEditor& e)                 { return e.listenLabelShown; }
+    static int appliedSkin (TonmirraEditor& e)                       { return e.appliedSkin; }
+    static int appliedTextSize (TonmirraEditor& e)                   { return e.appliedTextSize; }
     static int snapshotsCopied (TonmirraEditor& e)                   { return e.snapshotsCopied; }
     static juce::Rectangle<int> controlsBarBounds (TonmirraEditor& e) { return e.controlsBarBounds; }
 
@@ -207,9 +209,9 @@ public:
         editor.reset();
     }
 
-    /** Feeds the mix (and the side-chain reference, when given a level) a sine for that long and
-        runs the analysis over it. */
-    void play (double seconds, float mixLevel = 0.25f, float refLevel = 0.0f, float hz = 1000.0f)
+    /** Feeds the mix (and the side-chain reference, when given a level) a sine for that long and,
+        when asked, runs the analysis over it. */
+    void play (double seconds, float mixLevel = 0.25f, float refLevel = 0.0f, float hz = 1000.0f, bool analyse = true)
     {
         const auto total = (int) (seconds * 48000.0);
         juce::MidiBuffer midi;
@@ -233,7 +235,8 @@ public:
             processor->processBlock (block, midi);
         }
 
-        processor->engine.processPending();
+        if (analyse)
+            processor->engine.processPending();
     }
 
     /** One frame of the window's clock, dt seconds after the previous one. */
