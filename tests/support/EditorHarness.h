@@ -7,6 +7,7 @@
 
 #include "editor/ManualFrames.h"
 #include "editor/TonmirraEditor.h"
+#include "shared/Settings.h"
 
 #include "support/MessagePump.h"
 #include "support/ProcessorHarness.h"
@@ -174,6 +175,12 @@ public:
     explicit EditorHarness (Wrapper wrapper = juce::AudioProcessor::wrapperType_VST3, bool openNow = true)
         : processor (makeProcessorFor (wrapper))
     {
+        // The per-user settings as a fresh user has them, whatever an earlier test in this
+        // process chose.
+        vl::skinSetting() = 0;
+        vl::textSizeSetting() = 3;
+        vl::showTipsSetting() = true;
+
         processor->setBusesLayout (busesLayout (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()));
         processor->prepareToPlay (48000.0, 512);
 
