@@ -7,8 +7,10 @@
 
 #include "editor/ManualFrames.h"
 #include "editor/TonmirraEditor.h"
+#include "shared/ProductInfo.h"
 #include "shared/Settings.h"
 
+#include "support/LoopbackHttpServer.h"
 #include "support/MessagePump.h"
 #include "support/ProcessorHarness.h"
 #include "support/StateChunks.h"
@@ -180,6 +182,12 @@ public:
         vl::skinSetting() = 0;
         vl::textSizeSetting() = 3;
         vl::showTipsSetting() = true;
+
+        // The window asks for updates when it opens: only ever of this machine (a port nobody
+        // listens on, unless a test gives a service of its own).
+        auto info = vl::getProductInfo();
+        info.serviceUrl = "http://127.0.0.1:" + juce::String (LoopbackHttpServer::closedPort()) + "/svc";
+        vl::setProductInfo (info);
 
         processor->setBusesLayout (busesLayout (juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo()));
         processor->prepareToPlay (48000.0, 512);
