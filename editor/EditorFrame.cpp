@@ -115,7 +115,7 @@ void TonmirraEditor::updateFrame (double t)
             updateSizeLimits();
             resized();
         }
-        else if (processor.isSending() != sendingInLayout)
+        else if (processor.isSendOn() != sendingInLayout)
         {
             resized();
         }

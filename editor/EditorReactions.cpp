@@ -111,7 +111,7 @@ void TonmirraEditor::endCrossoverGesture()
 
 void TonmirraEditor::sendClicked()
 {
-    processor.setSend (! processor.isSending(), true);
+    processor.setSend (! processor.isSendOn(), true);
     resized();
 }
 

@@ -65,7 +65,7 @@ SizeInputs TonmirraEditor::currentSizeInputs() const
 bool TonmirraEditor::shouldShowRefStrip() const
 {
     return processor.hasReference() && (bool) processor.uiState.getProperty ("refStrip", true)
-           && ! (processor.isLinkAvailable() && processor.isSending());
+           && ! (processor.isLinkAvailable() && processor.isSendOn());
 }
 
 void TonmirraEditor::updateRefStripVisibility()
