@@ -294,3 +294,20 @@ TEST (EditorFrame, ListenStaysUsableWhileRefIsChosen)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST (EditorFrame, TheDisplaysRefreshRunsFramesUnlessTheyAreManual)
+{
+    EditorHarness h;
+    h.play (0.2);
+    pumpMessages (200);
+    EXPECT_EQ (Access::snapshotsCopied (*h.editor), 0);   // manual: only the test's frames
+
+    setManualFrames (false);
+    EXPECT_TRUE (pumpUntil ([&h] { return Access::snapshotsCopied (*h.editor) == 1; }, 2000));
+    setManualFrames (true);
+}
+
+} // namespace
