@@ -73,7 +73,14 @@ void TonmirraEditor::updateRefStripVisibility()
     refPill.scale = uiScale * vl::getTextScale();
 
     const auto hasFile = processor.hasReference();
-    refPill.setState (hasFile ? referenceDisplayName (processor.getReferencePath()) : juce::String(),
+
+    if (processor.getReferencePath() != shownReferencePath)
+    {
+        shownReferencePath = processor.getReferencePath();
+        shownReferenceName = referenceDisplayName (shownReferencePath);
+    }
+
+    refPill.setState (hasFile ? shownReferenceName : juce::String(),
                       processor.isLoading() && ! hasFile, processor.getReferenceMessage(),
                       processor.isReferenceAvailable(), processor.uiState.getProperty ("refStrip", true));
 
