@@ -230,3 +230,39 @@ TEST_F (TwoInstances, SlotButtonsFollowClaimsWithinOneFrame)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST (EditorPanels, MenuOpensFromARealClickWithTheWindowsItems)
+{
+    EditorHarness h;
+    h.frame();
+    h.editor->setSkin (2);
+
+    juce::StringArray captions;
+    const auto menu = h.editor->buildMenu();
+
+    for (juce::PopupMenu::MenuItemIterator items (menu); items.next();)
+        if (! items.getItem().isSeparator)
+            captions.add (items.getItem().text);
+
+    EXPECT_EQ (captions, juce::StringArray ({ "Presets", "Skins", "Advanced Controls...", "Show Tips", "Check for Updates",
+                                              "About Tonmirra" }));
+
+    for (juce::PopupMenu::MenuItemIterator items (menu, true); items.next();)
+        if (items.getItem().itemID >= MainMenu::firstSkinItemId && items.getItem().itemID < MainMenu::firstSkinItemId + 6)
+            EXPECT_EQ (items.getItem().isTicked, items.getItem().itemID == MainMenu::firstSkinItemId + 2);
+
+    DesktopPointer pointer (*h.editor);
+    click (pointer, Access::menuButton (*h.editor));
+    juce::Component::SafePointer<juce::Component> window (Access::mainMenu (*h.editor).getWindow());
+    ASSERT_NE (window, nullptr);
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_GE (window->getWidth(), 200);
+
+    h.close();   // the menu closes with the window
+    EXPECT_TRUE (window == nullptr || ! window->isVisible());
+}
+
+} // namespace
