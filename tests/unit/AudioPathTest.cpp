@@ -330,6 +330,27 @@ TEST (AudioPath, MainBusWithNoChannelsIsLeftAlone)
     EXPECT_TRUE (bitIdentical (block, 1, 0, original, 1, 0, 256));
 }
 
+TEST (AudioPath, ABufferWithoutTheSideChainsChannelsHasNoSideChain)
+{
+    // The stereo side-chain is on, but the caller hands three channels instead of four: the
+    // pointers past them are the buffer's own spare slots, not audio, and must not be read.
+    ProcessorHarness h (stereo, stereo, 48000.0, 256);
+    setParameter (h.processor, "listen", 1.0f);
+
+    std::vector<float> left (256, 0.25f), right (256, -0.25f), spare (256, 0.5f);
+    float* channels[] { left.data(), right.data(), spare.data() };
+    juce::MidiBuffer midi;
+
+    for (int i = 0; i < 40; ++i)
+    {
+        juce::AudioBuffer<float> block (channels, 3, 256);
+        h.processor.processBlock (block, midi);
+    }
+
+    EXPECT_FALSE (h.processor.isReferenceAvailable()) << "no side-chain reached the block";
+    EXPECT_EQ (left.back(), 0.0f) << "listening to a missing reference fades to silence";
+}
+
 //==============================================================================
 TEST (AudioPath, DenormalsAreFlushedInsideTheCallback)
 {
