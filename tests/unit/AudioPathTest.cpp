@@ -1,6 +1,7 @@
 // The audio path at 48 kHz: the exact ramps of the match gain, the listen crossfade and mono/side,
 // clipping, the side-chain and mono buses, oversized and empty blocks, denormals and the timeline.
 
+#include "support/HostTransport.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -379,13 +380,6 @@ TEST (AudioPath, DenormalsAreFlushedInsideTheCallback)
 }
 
 //==============================================================================
-/** A play head that reports what the test tells it. */
-struct FixedPlayHead : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override { return position; }
-    juce::Optional<PositionInfo> position;
-};
-
 TEST (AudioPath, WithoutAPlayHeadConsecutiveBlocksGetConsecutivePositions)
 {
     ProcessorHarness h;
@@ -425,17 +419,10 @@ TEST (AudioPath, PlayHeadTimeInSamplesHoldsTheCounter)
     {
         SCOPED_TRACE (c.what);
         ProcessorHarness h;
-        FixedPlayHead head;
-
-        if (c.reportsPosition)
-        {
-            juce::AudioPlayHead::PositionInfo info;
-
-            if (c.timeInSamples)
-                info.setTimeInSamples (*c.timeInSamples);
-
-            head.position = info;
-        }
+        tn::test::HostTransport head;
+        head.reportsPosition = c.reportsPosition;
+        head.playing = false;
+        head.samples = c.timeInSamples;
 
         h.run (constantSignal ({ 0.1f, 0.1f }, 300), 100); // counter at 300
         h.processor.setPlayHead (&head);
