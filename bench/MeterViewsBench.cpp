@@ -9,7 +9,7 @@
 // paint into the latter.
 // ============================================================================================
 
-#include "engine/AnalysisEngine.h"
+#include "engine/analysis/AnalysisEngine.h"
 #include "shared/Fonts.h"
 
 #include "bench/support/PaintInto.h"

@@ -1,6 +1,6 @@
 #include "TonmirraProcessor.h"
 
-#include "AudioFormats.h"
+#include "files/AudioFormats.h"
 #include "../shared/ProductInfo.h"
 
 #include <cmath>
