@@ -1,12 +1,12 @@
 #pragma once
 
-#include "AnalysisEngine.h"
-#include "BandSoloFilterState.h"
-#include "CurveData.h"
+#include "analysis/AnalysisEngine.h"
+#include "analysis/BandSoloFilterState.h"
+#include "analysis/CurveData.h"
 #include "Parameters.h"
-#include "ReferenceSlot.h"
-#include "SendSlotAccess.h"
-#include "StateHandOver.h"
+#include "reference/ReferenceSlot.h"
+#include "link/SendSlotAccess.h"
+#include "state/StateHandOver.h"
 #include "../phone/PhoneStream.h"
 #include "../shared/UpdateCheck.h"
 

@@ -4,7 +4,7 @@
 
 #include "editor/send/SendPanelText.h"
 #include "engine/Parameters.h"
-#include "engine/SendSlotRegistry.h"
+#include "engine/link/SendSlotRegistry.h"
 #include "phone/PhonePanel.h"
 #include "shared/ProductInfo.h"
 #include "shared/Settings.h"
