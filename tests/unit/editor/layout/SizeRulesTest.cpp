@@ -108,6 +108,7 @@ TEST_F (SizeRules, TopBarWidthsAndHeights)
         int textSize;
         bool update, link;
         int oneRow, twoRows;
+        bool slots = false;
     };
 
     // One row at t 1: 102.07 + 102.27 + 14 + 44 + 94 + 282 + 153 + 132 = 923.3; update + 156,
@@ -121,6 +122,9 @@ TEST_F (SizeRules, TopBarWidthsAndHeights)
         { 1, false, false, 782, 315 },
         { 6, false, false, 1315, 515 },
         { 6, true, true, 1642, 611 },
+        // The send-slot buttons need room in row 1 too: 52 + 3 x 26 + 3 x 3 = 139 at t 1.
+        { 3, false, true, 923 + 66 + 139, 368 + 66 + 139, true },
+        { 3, true, true, 1145 + 139, 434 + 139, true },
     };
 
     for (const auto& c : cases)
@@ -128,8 +132,10 @@ TEST_F (SizeRules, TopBarWidthsAndHeights)
         Switches on;
         on.update = c.update;
         on.link = c.link;
-        const auto in = inputs (textScaleOf (c.textSize), on);
-        const auto what = "text " + std::to_string (c.textSize) + (c.update ? " update" : "") + (c.link ? " link" : "");
+        auto in = inputs (textScaleOf (c.textSize), on);
+        in.slotButtonsShown = c.slots;
+        const auto what = "text " + std::to_string (c.textSize) + (c.update ? " update" : "") + (c.link ? " link" : "")
+                          + (c.slots ? " slots" : "");
         EXPECT_EQ (tn::getTopBarWidth (in), c.oneRow) << what;
         EXPECT_EQ (tn::getTopBarWidthWrapped (in), c.twoRows) << what;
     }
