@@ -203,6 +203,14 @@ StripResize getSizeForRefStrip (const SizeInputs& in, float s, int currentHeight
     return r;
 }
 
+bool refPillNeedsLayout (bool pillVisible, int pillWidth, int preferredWidth, bool sendingInLayout)
+{
+    if (pillVisible == sendingInLayout)
+        return true;
+
+    return pillVisible && pillWidth != preferredWidth;
+}
+
 juce::Font makeMakerTitleFont (float x, float t)
 {
     return vl::makeFont (9.0f * x * t, true).withExtraKerningFactor (0.2f);

@@ -104,6 +104,11 @@ struct StripResize
     currentHeight the height before the change; addedHeight what showing the strip added. */
 StripResize getSizeForRefStrip (const SizeInputs& in, float s, int currentHeight, int addedHeight);
 
+/** Whether the per-frame reference check must lay the window out again for the pill: it is shown
+    while sending or hidden while not, or, while it is shown, its width is not its preferred
+    width. A hidden pill's width is never compared (it keeps whatever it had). */
+bool refPillNeedsLayout (bool pillVisible, int pillWidth, int preferredWidth, bool sendingInLayout);
+
 /** The title fonts and their widths at a scale x, including what is drawn with the text: the
     maker's title its 10 x gap before it, the product's title the logo and its 7 x gap. */
 juce::Font makeMakerTitleFont (float x, float t);

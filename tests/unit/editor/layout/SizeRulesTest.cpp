@@ -313,6 +313,31 @@ TEST_F (SizeRules, ReferenceStripAddsAndRemovesItsHeightOnce)
     EXPECT_EQ (tn::getRefStripHeight (1.5f, 1.5f), 219);
 }
 
+TEST_F (SizeRules, PillRelayoutOnlyForAShownPill)
+{
+    struct Case
+    {
+        const char* what;
+        bool visible;
+        int width, preferred;
+        bool sending, relayout;
+    };
+
+    const Case cases[] {
+        { "settled", true, 142, 142, false, false },
+        { "new name", true, 142, 180, false, true },
+        { "shown while sending", true, 142, 142, true, true },
+        { "hidden while not sending", false, 142, 142, false, true },
+        // While sending the hidden pill keeps its last width, which need not match: no relayout
+        // on every frame for it.
+        { "hidden while sending, stale width", false, 142, 180, true, false },
+        { "hidden while sending", false, 142, 142, true, false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (tn::refPillNeedsLayout (c.visible, c.width, c.preferred, c.sending), c.relayout) << c.what;
+}
+
 TEST_F (SizeRules, TitleFonts)
 {
     const auto maker = tn::makeMakerTitleFont (2.0f, 1.5f);
