@@ -96,7 +96,8 @@ int getTopBarWidthWrapped (const SizeInputs& in)
 
 float getSlotButtonsDesignWidth (float t)
 {
-    return 52.0f * t + 3.0f * 26.0f * t + 3.0f * 3.0f;
+    // The caption's room, three buttons and three gaps, and 4 for rounding those seven parts.
+    return 52.0f * t + 3.0f * 26.0f * t + 3.0f * 3.0f + 4.0f;
 }
 
 int getTopBarHeight (float s, float t, bool wrapped)

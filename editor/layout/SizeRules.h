@@ -36,14 +36,15 @@ int getMinimumWidth (const SizeInputs&);
 int getMinimumHeight (const SizeInputs&);
 
 /** Design widths of the top bar in one row and in two rows. Row 1 holds the three send-slot
-    buttons too while they have a place (52 t for the "Ref" caption, 3 x 26 t, 3 x 3). */
+    buttons too while they have a place (getSlotButtonsDesignWidth). */
 int getTopBarWidth (const SizeInputs&);
 int getTopBarWidthWrapped (const SizeInputs&);
 
 /** The top bar's height in window pixels: R(34 s t), or R(68 s t) in two rows. */
 int getTopBarHeight (float s, float t, bool wrapped);
 
-/** The design width the slot buttons and their caption take in row 1: 130 t + 9. */
+/** The design width the slot buttons and their caption take in row 1: 52 t for the "Ref"
+    caption, 3 x 26 t, 3 x 3 and 4 for rounding them at any scale: 130 t + 13. */
 float getSlotButtonsDesignWidth (float t);
 
 /** The extra design height of the second top-bar row: R(34 t). */

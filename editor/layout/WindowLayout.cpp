@@ -310,14 +310,18 @@ WindowLayout computeWindowLayout (const LayoutInputs& in)
     const auto P = (int) std::ceil (getProductTitleWidth (s, t));
     const auto pillShown = ! sending;
     const auto Q = pillShown ? R (14.0f * s) + R (30.0f * st) : 0;
-    L.makerTitleShown = ! L.wrapped || Q + P + M + R (20.0f * s) + R (14.0f * s) <= E;
-    auto x = P + (L.makerTitleShown ? M : 0) + R (14.0f * s);
-
     L.slotButtonsShown = in.linkAvailable && in.multipleReferences;
+
+    // The slot buttons and their caption take room in row 1 before the pill, so the maker title
+    // gives way to them as well.
+    const auto slotWidth = R (26.0f * st);
+    const auto slotsRoom = L.slotButtonsShown ? R (52.0f * st) + 3 * (slotWidth + R (3.0f * s)) : 0;
+    L.makerTitleShown = ! L.wrapped || Q + slotsRoom + P + M + R (20.0f * s) + R (14.0f * s) <= E;
+    auto x = P + (L.makerTitleShown ? M : 0) + R (14.0f * s);
 
     if (L.slotButtonsShown)
     {
-        const auto w = R (26.0f * st);
+        const auto w = slotWidth;
         x += R (52.0f * st);
 
         for (auto& slot : L.slotButtons)

@@ -122,9 +122,9 @@ TEST_F (SizeRules, TopBarWidthsAndHeights)
         { 1, false, false, 782, 315 },
         { 6, false, false, 1315, 515 },
         { 6, true, true, 1642, 611 },
-        // The send-slot buttons need room in row 1 too: 52 + 3 x 26 + 3 x 3 = 139 at t 1.
-        { 3, false, true, 923 + 66 + 139, 368 + 66 + 139, true },
-        { 3, true, true, 1145 + 139, 434 + 139, true },
+        // The send-slot buttons need room in row 1 too: 52 + 3 x 26 + 3 x 3 + 4 = 143 at t 1.
+        { 3, false, true, 923 + 66 + 143, 368 + 66 + 143, true },
+        { 3, true, true, 1145 + 143, 434 + 143, true },
     };
 
     for (const auto& c : cases)

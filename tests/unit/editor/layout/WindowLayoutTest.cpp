@@ -280,6 +280,7 @@ std::vector<SizeCase> sizeTable()
     const auto graphOff = make ([] (Options& o) { o.graph = false; });
     const auto scopeOnly = make ([] (Options& o) { o.graph = false; o.dynamics = false; o.bands = false; });
     const auto strip = make ([] (Options& o) { o.strip = true; o.bandCount = 3; });
+    const auto graphOffSlots = make ([] (Options& o) { o.graph = false; o.link = o.slots = o.update = o.match = true; });
 
     return {
         { "default", 1220, 540, 3, {} },
@@ -302,6 +303,8 @@ std::vector<SizeCase> sizeTable()
         { "graph off, 2.2", 906, 1263, 3, graphOff },
         { "scope alone, text 6", 515, 591, 6, scopeOnly },
         { "strip, 3 bands", 1220, 664, 3, strip },
+        { "graph off, slot buttons, at the minimum", 577, 574, 3, graphOffSlots },
+        { "graph off, slot buttons, text 1", 500, 568, 1, graphOffSlots },
     };
 }
 
@@ -375,18 +378,27 @@ TEST_F (WindowLayoutTest, InvariantsOverWidthsFromTheMinimum)
 {
     RealPill longName ("A very long reference song name, remastered, extended version");
 
+    // Every text size, from each configuration's minimum width upwards; with the graph on at the
+    // minimum height and at the height that keeps the default proportions (so the scale grows),
+    // with the graph off at the fixed aspect.
     for (const auto& c : sizeTable())
-    {
-        auto in = makeInputs (c.width, c.height, c.textSize, c.o);
-        in.pillWidth = longName.widthFunction();
-        const auto limits = tn::getResizeLimits (in.sizeInputs());
+        for (int textSize = 1; textSize <= 6; ++textSize)
+            for (const auto proportional : { false, true })
+            {
+                auto in = makeInputs (c.width, c.height, textSize, c.o);
+                in.pillWidth = longName.widthFunction();
+                const auto limits = tn::getResizeLimits (in.sizeInputs());
 
-        for (in.width = limits.minWidth; in.width < limits.minWidth + 1400; in.width += 3)
-        {
-            in.height = limits.aspect > 0 ? juce::roundToInt (in.width / limits.aspect) : limits.minHeight;
-            checkInvariants (tn::computeWindowLayout (in), in, std::string (c.what) + " at " + std::to_string (in.width));
-        }
-    }
+                for (in.width = limits.minWidth; in.width < limits.minWidth + 1600; in.width += 11)
+                {
+                    in.height = limits.aspect > 0 ? juce::roundToInt (in.width / limits.aspect)
+                              : proportional    ? juce::jmax (limits.minHeight, in.width * 540 / 1220)
+                                                : limits.minHeight;
+                    checkInvariants (tn::computeWindowLayout (in), in,
+                                     std::string (c.what) + ", text " + std::to_string (textSize) + " at "
+                                         + std::to_string (in.width) + " x " + std::to_string (in.height));
+                }
+            }
 }
 
 TEST_F (WindowLayoutTest, GraphOffCentresDynamicsAndScope)
