@@ -9,7 +9,14 @@ namespace tn
     minimum and maximum sizes, the top bar's widths and height, the reference strip's height, the
     window scale and the sizes the panel switches and the reference strip ask for. Design sizes
     are pixels at window scale 1 and text factor 1; t is the user's text factor
-    (vl::getTextScale), s the window scale. */
+    (vl::getTextScale), s the window scale.
+
+    How the window uses them: every size operation fills SizeInputs from the same switches the
+    layout reads (LayoutInputs::sizeInputs gives the same values) and applies getResizeLimits and
+    the new size together. Showing or hiding the reference strip: read the window's height first,
+    then set refStripShown, take getSizeForRefStrip with that height and apply the limits and
+    the size in one step (the framework already enlarges a window that is below a new minimum,
+    and adding the strip to that enlarged height would count it twice). */
 struct SizeInputs
 {
     float textScale = 1.0f;       // t
@@ -20,7 +27,7 @@ struct SizeInputs
     bool refStripShown = false;   // the reference strip under the top bar
     bool updateVisible = false;   // the "Update" button is shown
     bool linkAvailable = false;   // the send link exists (the "Send" button)
-    bool slotButtonsShown = false; // the three send-slot buttons have a place in row 1
+    bool slotButtonsShown = false; // the send link's multiple-references option is on (with the link)
 };
 
 /** The window scale's limits. */
