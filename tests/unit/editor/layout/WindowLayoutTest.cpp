@@ -324,7 +324,9 @@ void checkInvariants (const tn::WindowLayout& l, const tn::LayoutInputs& in, con
         EXPECT_FALSE (r.isEmpty()) << what << ": " << name << " is empty";
 
         if (tn::isTopBarChild (name))
+        {
             EXPECT_TRUE (l.paint.topBar.contains (r)) << what << ": " << name << " " << r.toString() << " outside the top bar";
+        }
     }
 
     for (size_t i = 0; i < children.size(); ++i)
@@ -334,8 +336,10 @@ void checkInvariants (const tn::WindowLayout& l, const tn::LayoutInputs& in, con
             const auto& [b, rb] = children[j];
 
             if (tn::isTopBarChild (a) && tn::isTopBarChild (b))
+            {
                 EXPECT_FALSE (overlaps (ra, rb)) << what << ": " << a << " " << ra.toString() << " overlaps " << b << " "
                                                  << rb.toString();
+            }
         }
 
     // The panels below the top bar share no pixel.
@@ -344,7 +348,9 @@ void checkInvariants (const tn::WindowLayout& l, const tn::LayoutInputs& in, con
     for (size_t i = 0; i < std::size (panels); ++i)
         for (size_t j = i + 1; j < std::size (panels); ++j)
             if (panels[i]->visible && panels[j]->visible)
+            {
                 EXPECT_FALSE (overlaps (panels[i]->bounds, panels[j]->bounds)) << what << ": panels " << i << " and " << j;
+            }
 
     // The titles end before the first item right of them.
     const auto titlesRight = (int) std::ceil (l.paint.productTitle.getX() + tn::getProductTextWidth (l.uiScale, l.textScale)
@@ -352,7 +358,9 @@ void checkInvariants (const tn::WindowLayout& l, const tn::LayoutInputs& in, con
 
     for (const auto& [name, r] : children)
         if (tn::isTopBarChild (name) && r.getY() < l.topBarRow1.getBottom() && r.getBottom() > 0)
+        {
             EXPECT_LE (titlesRight, r.getX()) << what << ": the titles run into " << name;
+        }
 }
 
 } // namespace
@@ -443,14 +451,9 @@ TEST_F (WindowLayoutTest, GraphOffCentresDynamicsAndScope)
         EXPECT_EQ (l.stereoScope.visible, ! c.scope.isEmpty()) << c.what;
         EXPECT_EQ (l.bandStrip.visible, ! c.bandStrip.isEmpty()) << c.what;
 
-        if (l.dynamicsPanel.visible)
-            EXPECT_EQ (l.dynamicsPanel.bounds, c.dynamics) << c.what;
-
-        if (l.stereoScope.visible)
-            EXPECT_EQ (l.stereoScope.bounds, c.scope) << c.what;
-
-        if (l.bandStrip.visible)
-            EXPECT_EQ (l.bandStrip.bounds, c.bandStrip) << c.what;
+        EXPECT_EQ (l.dynamicsPanel.visible ? l.dynamicsPanel.bounds : Rect(), c.dynamics) << c.what;
+        EXPECT_EQ (l.stereoScope.visible ? l.stereoScope.bounds : Rect(), c.scope) << c.what;
+        EXPECT_EQ (l.bandStrip.visible ? l.bandStrip.bounds : Rect(), c.bandStrip) << c.what;
 
         EXPECT_FALSE (l.graph.visible) << c.what;
         EXPECT_FALSE (l.holdButton.visible || l.resetButton.visible || l.controlsButton.visible) << c.what;
@@ -475,9 +478,13 @@ TEST_F (WindowLayoutTest, SendingCoversEverythingBelowTheTopBar)
         for (const auto& [name, r] : tn::getVisibleChildren (l))
         {
             if (tn::isTopBarChild (name))
+            {
                 EXPECT_TRUE (name == "menuButton" || name == "sendButton" || name == "updateButton") << what << ": " << name;
+            }
             else if (name != "sendPanel")
+            {
                 EXPECT_TRUE (l.sendPanel.bounds.contains (r)) << what << ": " << name << " " << r.toString();
+            }
         }
 
         EXPECT_EQ (l.sendButton.bounds.getRight(), l.menuButton.bounds.getX() - juce::roundToInt (6.0f * l.uiScale)) << what;
