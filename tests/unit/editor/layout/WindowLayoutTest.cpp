@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 namespace
@@ -173,11 +174,22 @@ TEST_F (WindowLayoutTest, DefaultWindowAtScaleOneAndTwoPointTwo)
     EXPECT_FLOAT_EQ (big.controlScale, 2.2f);
 }
 
-TEST_F (WindowLayoutTest, EmptyWindowIsLeftAlone)
+TEST_F (WindowLayoutTest, EmptyWindowAndBadTextFactor)
 {
     EXPECT_FALSE (tn::computeWindowLayout (makeInputs (0, 540, 3)).valid);
     EXPECT_FALSE (tn::computeWindowLayout (makeInputs (1220, 0, 3)).valid);
     EXPECT_TRUE (tn::computeWindowLayout (makeInputs (1, 1, 3)).valid);
+
+    // A text factor out of reason lays the window out as the default one does.
+    for (const auto bad : { std::numeric_limits<float>::quiet_NaN(), 0.0f, -1.0f, 1.0e9f })
+    {
+        auto in = makeInputs (1220, 540, 3);
+        in.textScale = bad;
+        const auto l = tn::computeWindowLayout (in);
+        EXPECT_FLOAT_EQ (l.textScale, 1.0f) << bad;
+        EXPECT_EQ (l.graph.bounds, Rect (8, 42, 787, 432)) << bad;
+        EXPECT_EQ (l.menuButton.bounds, Rect (1176, 6, 30, 22)) << bad;
+    }
 }
 
 TEST_F (WindowLayoutTest, TopBarFormsSwitchAtTheirThresholds)
