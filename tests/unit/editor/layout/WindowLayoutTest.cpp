@@ -328,29 +328,40 @@ bool overlaps (Rect a, Rect b)
 void checkInvariants (const tn::WindowLayout& l, const tn::LayoutInputs& in, const std::string& what)
 {
     const Rect window (0, 0, in.width, in.height);
-    const auto children = tn::getVisibleChildren (l);
 
-    for (const auto& [name, r] : children)
+    struct Child
     {
-        EXPECT_TRUE (window.contains (r)) << what << ": " << name << " " << r.toString() << " outside " << window.toString();
-        EXPECT_FALSE (r.isEmpty()) << what << ": " << name << " is empty";
+        juce::String name;
+        Rect r;
+        bool top;
+    };
 
-        if (tn::isTopBarChild (name))
+    std::vector<Child> children;
+
+    for (const auto& [name, r] : tn::getVisibleChildren (l))
+        children.push_back ({ name, r, tn::isTopBarChild (name) });
+
+    for (const auto& c : children)
+    {
+        EXPECT_TRUE (window.contains (c.r)) << what << ": " << c.name << " " << c.r.toString() << " outside " << window.toString();
+        EXPECT_FALSE (c.r.isEmpty()) << what << ": " << c.name << " is empty";
+
+        if (c.top)
         {
-            EXPECT_TRUE (l.paint.topBar.contains (r)) << what << ": " << name << " " << r.toString() << " outside the top bar";
+            EXPECT_TRUE (l.paint.topBar.contains (c.r)) << what << ": " << c.name << " " << c.r.toString() << " outside the top bar";
         }
     }
 
     for (size_t i = 0; i < children.size(); ++i)
         for (size_t j = i + 1; j < children.size(); ++j)
         {
-            const auto& [a, ra] = children[i];
-            const auto& [b, rb] = children[j];
+            const auto& a = children[i];
+            const auto& b = children[j];
 
-            if (tn::isTopBarChild (a) && tn::isTopBarChild (b))
+            if (a.top && b.top)
             {
-                EXPECT_FALSE (overlaps (ra, rb)) << what << ": " << a << " " << ra.toString() << " overlaps " << b << " "
-                                                 << rb.toString();
+                EXPECT_FALSE (overlaps (a.r, b.r)) << what << ": " << a.name << " " << a.r.toString() << " overlaps " << b.name
+                                                   << " " << b.r.toString();
             }
         }
 
@@ -368,10 +379,10 @@ void checkInvariants (const tn::WindowLayout& l, const tn::LayoutInputs& in, con
     const auto titlesRight = (int) std::ceil (l.paint.productTitle.getX() + tn::getProductTextWidth (l.uiScale, l.textScale)
                                               + (l.makerTitleShown ? tn::getMakerTitleWidth (l.uiScale, l.textScale) : 0.0f));
 
-    for (const auto& [name, r] : children)
-        if (tn::isTopBarChild (name) && r.getY() < l.topBarRow1.getBottom() && r.getBottom() > 0)
+    for (const auto& c : children)
+        if (c.top && c.r.getY() < l.topBarRow1.getBottom())
         {
-            EXPECT_LE (titlesRight, r.getX()) << what << ": the titles run into " << name;
+            EXPECT_LE (titlesRight, c.r.getX()) << what << ": the titles run into " << c.name;
         }
 }
 
