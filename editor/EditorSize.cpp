@@ -97,9 +97,8 @@ void TonmirraEditor::updateRefStripVisibility()
         applySize (getWidth(), change.height);
     }
 
-    if (refPill.getWidth() != refPill.getPreferredWidth() && refPill.isVisible())
-        resized();
-    else if (refPill.isVisible() == sendingInLayout)
+    // A hidden pill's width is never compared: it keeps whatever it had while sending.
+    if (refPillNeedsLayout (refPill.isVisible(), refPill.getWidth(), refPill.getPreferredWidth(), sendingInLayout))
         resized();
 }
 
