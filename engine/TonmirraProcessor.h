@@ -92,6 +92,10 @@ public:
         references on). */
     bool isSending() const;
 
+    /** Send is switched on, whether or not this instance holds a slot now (a paused sender's
+        window keeps its send panel). */
+    bool isSendOn() const { return sending.load(); }
+
     /** The process-wide multiple-references option (three slots instead of one): the cached value,
         its setter (cache first, then the maker-wide settings file) and the file's own value. */
     static bool getMultiRefs();

@@ -1,0 +1,193 @@
+#include "TonmirraEditor.h"
+
+#include "../shared/Palette.h"
+#include "../shared/Settings.h"
+#include "../views/ReferenceFileName.h"
+
+namespace tn
+{
+
+float TonmirraEditor::computeUiScale (int stripDesignHeight) const
+{
+    return tn::computeUiScale (getWidth(), getHeight(), getContentWidth(), stripDesignHeight);
+}
+
+int TonmirraEditor::getContentWidth() const
+{
+    return tn::getContentWidth (currentSizeInputs());
+}
+
+int TonmirraEditor::getMinimumWidth() const
+{
+    return tn::getMinimumWidth (currentSizeInputs());
+}
+
+int TonmirraEditor::getMinimumHeight() const
+{
+    return tn::getMinimumHeight (currentSizeInputs());
+}
+
+int TonmirraEditor::getTopBarHeight() const
+{
+    return tn::getTopBarHeight (uiScale, vl::getTextScale(), wrapped);
+}
+
+int TonmirraEditor::getRefStripHeight() const
+{
+    return tn::getRefStripHeight (uiScale, vl::getTextScale());
+}
+
+int TonmirraEditor::getTopBarWidth() const
+{
+    return tn::getTopBarWidth (currentSizeInputs());
+}
+
+int TonmirraEditor::getTopBarWidthWrapped() const
+{
+    return tn::getTopBarWidthWrapped (currentSizeInputs());
+}
+
+SizeInputs TonmirraEditor::currentSizeInputs() const
+{
+    SizeInputs in;
+    in.textScale = vl::getTextScale();
+    in.graphOn = spectrumButton.getToggleState();
+    in.dynamicsOn = dynamicsButton.getToggleState();
+    in.stereoOn = stereoButton.getToggleState();
+    in.sidebarShown = sidebarShown;
+    in.refStripShown = refStripShown;
+    in.updateVisible = updateButton.isVisible();
+    in.linkAvailable = processor.isLinkAvailable();
+    in.slotButtonsShown = in.linkAvailable && TonmirraProcessor::getMultiRefs();
+    return in;
+}
+
+bool TonmirraEditor::shouldShowRefStrip() const
+{
+    return processor.hasReference() && (bool) processor.uiState.getProperty ("refStrip", true)
+           && ! (processor.isLinkAvailable() && processor.isSendOn());
+}
+
+void TonmirraEditor::updateRefStripVisibility()
+{
+    refPill.scale = uiScale * vl::getTextScale();
+
+    const auto hasFile = processor.hasReference();
+
+    if (processor.getReferencePath() != shownReferencePath)
+    {
+        shownReferencePath = processor.getReferencePath();
+        shownReferenceName = referenceDisplayName (shownReferencePath);
+    }
+
+    refPill.setState (hasFile ? shownReferenceName : juce::String(),
+                      processor.isLoading() && ! hasFile, processor.getReferenceMessage(),
+                      processor.isReferenceAvailable(), processor.uiState.getProperty ("refStrip", true));
+
+    const auto show = shouldShowRefStrip();
+
+    if (show != refStripShown)
+    {
+        // The height is taken before the limits change: raising the minimum can already make the
+        // window taller, and the strip's height would then be added a second time.
+        const auto height = getHeight();
+        refStripShown = show;
+        const auto change = getSizeForRefStrip (currentSizeInputs(), uiScale, height, refStripAddedHeight);
+        refStripAddedHeight = change.addedHeight;
+        applySize (getWidth(), change.height);
+    }
+
+    // A hidden pill's width is never compared: it keeps whatever it had while sending.
+    if (refPillNeedsLayout (refPill.isVisible(), refPill.getWidth(), refPill.getPreferredWidth(), sendingInLayout))
+        resized();
+}
+
+void TonmirraEditor::applySize (int width, int height)
+{
+    updateSizeLimits();
+    const auto w = juce::jmax (width, getMinimumWidth());
+    const auto h = juce::jmax (height, getMinimumHeight());
+
+    if (w == getWidth() && h == getHeight())
+        resized();
+    else
+        setSize (w, h);
+}
+
+void TonmirraEditor::updateSizeLimits()
+{
+    const auto limits = getResizeLimits (currentSizeInputs());
+
+    // The framework's own setter also resizes a window outside the new limits; every caller here
+    // sets the size it wants right after, so only the limits change now.
+    if (auto* constrainer = getConstrainer())
+        constrainer->setSizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
+    else
+        setResizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
+
+    if (auto* constrainer = getConstrainer())
+        constrainer->setFixedAspectRatio (limits.aspect);
+}
+
+void TonmirraEditor::resizeForPanels (int wantedWidth)
+{
+    updateSizeLimits();
+    const auto size = getSizeForPanels (currentSizeInputs(), wantedWidth, getHeight());
+
+    if (size.x == getWidth() && size.y == getHeight())
+        resized();
+    else
+        setSize (size.x, size.y);
+}
+
+bool TonmirraEditor::anyOtherPanelShown (const juce::Button& except) const
+{
+    for (auto* button : { &spectrumButton, &dynamicsButton, &stereoButton })
+        if (button != &except && button->getToggleState())
+            return true;
+
+    return false;
+}
+
+void TonmirraEditor::toggleSection (vl::SectionHeader& header, const juce::Identifier& key)
+{
+    header.setExpanded (! header.isExpanded());
+    header.repaint();
+    processor.uiState.setProperty (key, header.isExpanded(), nullptr);
+    updateSizeLimits();
+
+    if (getHeight() < getMinimumHeight())
+        setSize (getWidth(), getMinimumHeight());
+
+    resized();
+}
+
+void TonmirraEditor::setSidebarVisible (bool on)
+{
+    if (sidebarShown == on)
+        return;
+
+    sidebarShown = on;
+    processor.uiState.setProperty ("sidebar", on, nullptr);
+    controlsButton.setButtonText (on ? "Hide Controls" : "Show Controls");
+    updateSizeLimits();
+
+    const auto w = juce::jmax (getWidth(), getMinimumWidth());
+    const auto h = juce::jmax (getHeight(), getMinimumHeight());
+
+    if (w != getWidth() || h != getHeight())
+        setSize (w, h);
+
+    resized();
+    repaint();
+}
+
+void TonmirraEditor::setSkin (int index)
+{
+    vl::setSkin (index);
+    appliedSkin = vl::getSkinIndex();
+    lookAndFeel.applySkin();
+    repaint();
+}
+
+} // namespace tn
