@@ -208,16 +208,7 @@ void TonmirraEditor::setTextSize (int size)
 void TonmirraEditor::applyTextSize (int size)
 {
     appliedTextSize = size;
-    updateSizeLimits();
-
-    const auto w = juce::jmax (getWidth(), getMinimumWidth());
-    const auto h = juce::jmax (getHeight(), getMinimumHeight());
-
-    if (w != getWidth() || h != getHeight())
-        setSize (w, h);
-
-    resized();
-    repaint();
+    growToMinimumSize();
 }
 
 std::pair<float, float> TonmirraEditor::setGraphRange (float lowHz, float highHz)

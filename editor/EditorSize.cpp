@@ -129,6 +129,20 @@ void TonmirraEditor::updateSizeLimits()
         constrainer->setFixedAspectRatio (limits.aspect);
 }
 
+void TonmirraEditor::growToMinimumSize()
+{
+    updateSizeLimits();
+
+    const auto w = juce::jmax (getWidth(), getMinimumWidth());
+    const auto h = juce::jmax (getHeight(), getMinimumHeight());
+
+    if (w != getWidth() || h != getHeight())
+        setSize (w, h);
+
+    resized();
+    repaint();
+}
+
 void TonmirraEditor::resizeForPanels (int wantedWidth)
 {
     updateSizeLimits();
@@ -170,16 +184,7 @@ void TonmirraEditor::setSidebarVisible (bool on)
     sidebarShown = on;
     processor.uiState.setProperty ("sidebar", on, nullptr);
     controlsButton.setButtonText (on ? "Hide Controls" : "Show Controls");
-    updateSizeLimits();
-
-    const auto w = juce::jmax (getWidth(), getMinimumWidth());
-    const auto h = juce::jmax (getHeight(), getMinimumHeight());
-
-    if (w != getWidth() || h != getHeight())
-        setSize (w, h);
-
-    resized();
-    repaint();
+    growToMinimumSize();
 }
 
 void TonmirraEditor::setSkin (int index)

@@ -76,6 +76,8 @@ public:
     void updateRefStripVisibility();
     void updateSizeLimits();
     void resizeForPanels (int wantedWidth);
+    /** New limits, the window raised to at least its minimum size (position kept), laid out anew. */
+    void growToMinimumSize();
     bool anyOtherPanelShown (const juce::Button& except) const;
     void toggleSection (vl::SectionHeader& header, const juce::Identifier& key);
     void setSidebarVisible (bool on);
