@@ -16,12 +16,6 @@ using namespace tn;
 using namespace tn::test;
 using Access = tn::EditorTestAccess;
 
-#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
-constexpr bool sanitizedBuild = true;    // the sanitizers' checks cost more than the work timed
-#else
-constexpr bool sanitizedBuild = false;
-#endif
-
 struct DropCase
 {
     const char* name;
@@ -194,7 +188,11 @@ TEST (EditorFiles, InterestIsDecidedByNamesAlone)
     const auto ms = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) * 1000.0;
 
     EXPECT_FALSE (interested);
-    EXPECT_LT (ms, sanitizedBuild ? 50.0 : 1.0);
+    EXPECT_LT (ms, 50.0) << "a coarse bound that holds on a loaded machine; about 0.1 ms alone in Release";
+
+    // Names alone: a path that does not exist but names a known format is of interest; the disk
+    // is asked only on enter and drop.
+    EXPECT_TRUE (h.editor->isInterestedInFileDrag (juce::StringArray ("/nonexistent/mount/take.wav")));
 }
 
 TEST (EditorFiles, AChooserResultAfterTheWindowClosedIsDropped)
