@@ -1,0 +1,304 @@
+#include "EditorPicture.h"
+
+#include "PngFile.h"
+#include "../OfflineRender.h"
+
+#include "editor/ManualFrames.h"
+#include "editor/TonmirraEditor.h"
+#include "shared/Palette.h"
+#include "shared/Settings.h"
+
+#include <cxxabi.h>
+
+namespace tn::offline
+{
+
+namespace
+{
+    constexpr double frameSeconds = 1.0 / 60.0;
+    constexpr int settleFrames = 90;
+
+    void pump (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    /** Restores a plug-in state from a file holding the processor's binary chunk or its XML. */
+    juce::String restoreState (TonmirraProcessor& processor, const juce::File& file)
+    {
+        juce::MemoryBlock chunk;
+
+        if (! file.existsAsFile() || file.getSize() > 16 * 1024 * 1024 || ! file.loadFileAsData (chunk))
+            return "can't read the state " + file.getFullPathName();
+
+        if (chunk.getSize() < 4 || std::memcmp (chunk.getData(), "VC2!", 4) != 0)
+        {
+            const auto xml = juce::parseXML (chunk.toString());
+
+            if (xml == nullptr)
+                return "the state " + file.getFullPathName() + " is neither a plug-in chunk nor XML";
+
+            chunk.reset();
+            juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
+        }
+
+        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+
+        // A reference file the state names is loaded on the loader thread and installed here.
+        for (int i = 0; i < 2000 && processor.isLoading(); ++i)
+            pump (5);
+
+        return {};
+    }
+
+    /** A child's name for the layout: its component ID, else its name, else its type. */
+    juce::String nameOf (juce::Component& c)
+    {
+        if (c.getComponentID().isNotEmpty())
+            return c.getComponentID();
+
+        if (c.getName().isNotEmpty())
+            return c.getName();
+
+        int status = 0;
+        auto* demangled = abi::__cxa_demangle (typeid (c).name(), nullptr, nullptr, &status);
+        const juce::String type (status == 0 && demangled != nullptr ? demangled : typeid (c).name());
+        std::free (demangled);
+        return type;
+    }
+
+    juce::var rectangle (juce::Rectangle<int> r)
+    {
+        return juce::Array<juce::var> { r.getX(), r.getY(), r.getWidth(), r.getHeight() };
+    }
+
+    juce::String writeLayout (juce::Component& editor, const juce::File& file)
+    {
+        juce::Array<juce::var> children;
+
+        for (auto* child : editor.getChildren())
+        {
+            if (! child->isVisible())
+                continue;
+
+            auto* entry = new juce::DynamicObject();
+            entry->setProperty ("name", nameOf (*child));
+            entry->setProperty ("bounds", rectangle (child->getBounds()));
+            children.add (juce::var (entry));
+        }
+
+        auto* root = new juce::DynamicObject();
+        root->setProperty ("size", juce::Array<juce::var> { editor.getWidth(), editor.getHeight() });
+        root->setProperty ("children", children);
+
+        if (! file.replaceWithText (juce::JSON::toString (juce::var (root), false) + "\n"))
+            return "can't write " + file.getFullPathName();
+
+        return {};
+    }
+
+    /** The window with every window it opened (menus, call-outs) painted over it where the
+        display shows them, each clipped to the window. */
+    juce::Image paintWithOpenedWindows (juce::Component& editor)
+    {
+        juce::Image image (juce::Image::ARGB, juce::jmax (1, editor.getWidth()), juce::jmax (1, editor.getHeight()), true,
+                           juce::SoftwareImageType());
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, false);
+
+        auto& desktop = juce::Desktop::getInstance();
+        const auto origin = editor.getScreenPosition();
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+        {
+            auto* other = desktop.getComponent (i);
+
+            if (other == nullptr || other == &editor || ! other->isVisible())
+                continue;
+
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.setOrigin (other->getScreenPosition() - origin);
+            other->paintEntireComponent (g, false);
+        }
+
+        return image;
+    }
+
+    /** A click on a child of the window through the display, as a hand makes it. */
+    bool clickChild (juce::Component& editor, const juce::String& id)
+    {
+        for (auto* child : editor.getChildren())
+        {
+            if (child->getComponentID() != id || ! child->isShowing())
+                continue;
+
+            auto* peer = editor.getPeer();
+
+            if (peer == nullptr)
+                return false;
+
+            const auto at = child->getBounds().getCentre().toFloat();
+            const auto now = juce::Time::currentTimeMillis();
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {}, 0.0f, 0.0f, now);
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
+                                    juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, now + 1);
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {}, 0.0f, 0.0f, now + 2);
+            return true;
+        }
+
+        return false;
+    }
+
+    /** Keys to the menu that is open in front (the modal one), as a hand would press them. */
+    void pressInMenu (std::initializer_list<int> keys)
+    {
+        for (const auto key : keys)
+        {
+            if (auto* modal = juce::Component::getCurrentlyModalComponent())
+                modal->keyPressed (juce::KeyPress (key));
+
+            pump (30);
+        }
+    }
+
+    /** Opens what the request asks for. Returns an empty text, or what could not be opened. */
+    juce::String openRequested (TonmirraEditor& editor, const juce::String& what)
+    {
+        if (what.isEmpty())
+            return {};
+
+        if (! clickChild (editor, "menuButton"))
+            return "the window has no Menu button to open the menu with";
+
+        pump (100);
+
+        if (juce::Component::getCurrentlyModalComponent() == nullptr)
+            return "a click on Menu opened no menu";
+
+        // Presets, Skins, Advanced Controls..., Show Tips, Check for Updates, About: the sub-menus
+        // open with the right key, the items run with Return.
+        if (what == "skins")
+            pressInMenu ({ juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::rightKey });
+        else if (what == "advanced")
+            pressInMenu ({ juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::returnKey });
+        else if (what == "about")
+            pressInMenu ({ juce::KeyPress::upKey, juce::KeyPress::returnKey });
+
+        pump (200);
+        return {};
+    }
+}
+
+juce::String renderEditor (const OfflineOptions& options, std::ostream& out)
+{
+    const auto& request = options.editor;
+    const auto& picture = options.picture;
+
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return "--editor opens the plug-in's window and needs a display";
+
+    // The in-process cached settings only: the user's settings file is never written.
+    if (picture.skin >= 0)
+        vl::skinSetting().store (picture.skin);
+
+    if (picture.textSize > 0)
+        vl::textSizeSetting().store (picture.textSize);
+
+    using Wrapper = EditorRequest::Wrapper;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (request.wrapper == Wrapper::aax    ? juce::AudioProcessor::wrapperType_AAX
+                                                  : request.wrapper == Wrapper::vst3 ? juce::AudioProcessor::wrapperType_VST3
+                                                                                     : juce::AudioProcessor::wrapperType_Undefined);
+    setManualFrames (true);
+    juce::String problem;
+    int serial = 0;
+
+    RunHooks hooks;
+
+    hooks.begin = [&] (TonmirraProcessor& processor)
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+        if (request.state != juce::File())
+            problem = restoreState (processor, request.state);
+    };
+
+    hooks.frame = [&] (const AnalysisSnapshot* fresh, double)
+    {
+        if (fresh != nullptr)
+            serial = fresh->serial;
+    };
+
+    hooks.end = [&] (TonmirraProcessor& processor)
+    {
+        if (problem.isNotEmpty())
+            return;
+
+        auto editor = std::make_unique<TonmirraEditor> (processor);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+
+        double t = 1.0;
+        const auto frame = [&]
+        {
+            editor->updateFrame (t);
+            t += frameSeconds;
+            pump (1);
+        };
+
+        frame();
+
+        // The size the window opened at, scaled as asked, or the size asked for.
+        if (picture.size.x > 0)
+            editor->setSize (picture.size.x, picture.size.y);
+        else if (picture.scale > 0.0f)
+            editor->setSize (juce::roundToInt ((float) editor->getWidth() * picture.scale),
+                             juce::roundToInt ((float) editor->getHeight() * picture.scale));
+
+        for (int i = 1; i < settleFrames; ++i)
+            frame();
+
+        if (problem = openRequested (*editor, request.open); problem.isNotEmpty())
+            return;
+
+        for (int i = 0; i < 10; ++i)
+            frame();
+
+        // The first paint builds whatever the views cache; the second is what a frame costs.
+        const auto t0 = juce::Time::getMillisecondCounterHiRes();
+        paintWithOpenedWindows (*editor);
+        const auto t1 = juce::Time::getMillisecondCounterHiRes();
+        const auto image = paintWithOpenedWindows (*editor);
+        const auto t2 = juce::Time::getMillisecondCounterHiRes();
+
+        if (problem = writePng (image, request.out); problem.isNotEmpty())
+            return;
+
+        if (request.layoutJson != juce::File())
+            if (problem = writeLayout (*editor, request.layoutJson); problem.isNotEmpty())
+                return;
+
+        auto* line = new juce::DynamicObject();
+        line->setProperty ("editor", request.out.getFullPathName());
+        line->setProperty ("size", juce::Array<juce::var> { editor->getWidth(), editor->getHeight() });
+        line->setProperty ("skin", vl::getSkinIndex());
+        line->setProperty ("textSize", vl::getTextSize());
+        line->setProperty ("wrapper", processor.wrapperType == juce::AudioProcessor::wrapperType_AAX ? "aax" : "vst3");
+        line->setProperty ("serial", serial);
+        line->setProperty ("firstPaintMs", t1 - t0);
+        line->setProperty ("paintMs", t2 - t1);
+        out << juce::JSON::toString (juce::var (line), true) << std::endl;
+
+        // The window and everything it opened go while the processor they read still exists.
+        editor.reset();
+        pump (20);
+    };
+
+    AnalysisSnapshot last;
+    ReferenceOutcome reference;
+    const auto runProblem = renderOffline (options, last, reference, hooks);
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    setManualFrames (false);
+    return runProblem.isNotEmpty() ? runProblem : problem;
+}
+
+} // namespace tn::offline
