@@ -1,5 +1,7 @@
 #include "TonmirraProcessor.h"
 
+#include "../editor/TonmirraEditor.h"
+
 #include "AudioFormats.h"
 #include "../shared/ProductInfo.h"
 
@@ -149,10 +151,10 @@ bool TonmirraProcessor::producesMidi() const { return false; }
 
 juce::AudioProcessorEditor* TonmirraProcessor::createEditor()
 {
-    return nullptr;
+    return new TonmirraEditor (*this);
 }
 
-bool TonmirraProcessor::hasEditor() const { return false; }
+bool TonmirraProcessor::hasEditor() const { return true; }
 int TonmirraProcessor::getNumPrograms() { return 1; }
 int TonmirraProcessor::getCurrentProgram() { return 0; }
 void TonmirraProcessor::setCurrentProgram (int) {}

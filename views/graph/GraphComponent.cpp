@@ -148,6 +148,16 @@ void GraphComponent::setListenMode (int mode)
     needsRepaint = true;
 }
 
+void GraphComponent::setLinesShown (bool mixShown, bool refShown)
+{
+    if (mixShown == mixLineShown && refShown == refLineShown)
+        return;
+
+    mixLineShown = mixShown;
+    refLineShown = refShown;
+    needsRepaint = true;
+}
+
 void GraphComponent::setTitleInset (float x)
 {
     if (x == titleInset || ! isFinite (x))

@@ -70,6 +70,12 @@ public:
     void setFrequencyRange (float lowHz, float highHz);
     std::pair<float, float> getFullRange() const   { return { fullLowHz, fullHighHz }; }
 
+    /** Restores the legend switches (as the window's layout state keeps them); repaints on the
+        next tick when they changed. */
+    void setLinesShown (bool mixShown, bool refShown);
+    bool isMixLineShown() const   { return mixLineShown; }
+    bool isRefLineShown() const   { return refLineShown; }
+
     /** One animation step of dt seconds (clamped to 0..0.1): curves glide, the zoom bars fade,
         the automatic level range follows; repaints only when something moved. */
     void tick (double dt);
