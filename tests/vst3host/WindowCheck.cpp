@@ -3,9 +3,12 @@
 #include "HostState.h"
 
 #include <atomic>
+#include <malloc.h>
 #include <cmath>
 #include <thread>
 #include <vector>
+
+#include "support/WindowManagerAtoms.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -27,6 +30,22 @@ namespace
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     }
 
+    /** Runs every message posted so far, and what those post in turn. The framework's X11
+        embedding (of the host's side) posts a call holding a raw pointer to the embedding when
+        the plug-in's window reports a new size; a host window closed before that call runs would
+        be used after it is gone, so the host lets such calls run before it closes a window. */
+    void drainPostedMessages()
+    {
+        for (int round = 0; round < 3; ++round)
+        {
+            auto done = std::make_shared<std::atomic<bool>> (false);
+            juce::MessageManager::callAsync ([done] { *done = true; });
+
+            for (int i = 0; i < 400 && ! *done; ++i)
+                pump (5);
+        }
+    }
+
     //==============================================================================
     /** The window a host gives the plug-in's view: it follows the view's own size requests and
         passes its own size changes on to the view, which the framework's VST3 hosting turns
@@ -46,6 +65,7 @@ namespace
 
         ~HostWindow() override
         {
+            drainPostedMessages();
             view->removeComponentListener (this);
             removeChildComponent (view.get());
             view.reset();
@@ -324,8 +344,12 @@ namespace
         std::thread thread;
     };
 
+    /** Resident memory once the allocator has given back its free pages, so that what a closed
+        window freed does not count (a closed 2684 x 1188 window frees images of some 12 MB). */
     int64_t residentBytes()
     {
+        malloc_trim (0);
+
         const auto fields = juce::StringArray::fromTokens (juce::File ("/proc/self/statm").loadFileAsString(), false);
         return fields.size() > 1 ? fields[1].getLargeIntValue() * (int64_t) sysconf (_SC_PAGESIZE) : 0;
     }
@@ -393,6 +417,7 @@ void markUpdateChecked()
 void checkWindow (juce::VST3PluginFormat& format, const juce::PluginDescription& description, Checker& checker)
 {
     Checker::section ("window");
+    test::createWindowManagerAtoms();
     auto instance = createInstance (format, description, checker);
 
     if (instance == nullptr || ! checker.expect (instance->hasEditor(), "the plug-in has a window"))
@@ -410,7 +435,7 @@ void checkWindow (juce::VST3PluginFormat& format, const juce::PluginDescription&
         expectWindow (*instance, *window, { 1220, 540 }, 34, "a fresh instance's window", checker);
         expectHostResize (*instance, *window, { 2684, 1188 }, { 2684, 1188 }, 75, checker);
         expectHostResize (*instance, *window, { 400, 200 }, { 1060, 360 }, 34, checker);
-        expectHostResize (*instance, *window, { 1500, 700 }, { 1500, 700 }, 34, checker);
+        expectHostResize (*instance, *window, { 1500, 700 }, { 1500, 700 }, 42, checker);   // scale 1500 / 1220
     }
 
     pump (100);
@@ -419,7 +444,7 @@ void checkWindow (juce::VST3PluginFormat& format, const juce::PluginDescription&
         auto window = openWindow (*instance, checker);
 
         if (window != nullptr)
-            expectWindow (*instance, *window, { 1500, 700 }, 34, "the window opened again", checker);
+            expectWindow (*instance, *window, { 1500, 700 }, 42, "the window opened again", checker);
     }
 
     pump (100);
@@ -448,8 +473,15 @@ void checkWindowCycles (juce::VST3PluginFormat& format, const juce::PluginDescri
         pump (1000);   // the reference file is installed on the module's message thread
 
         const auto threadsBefore = countThreads();
-        int64_t residentAfterWarmUp = 0, residentMost = 0;
+        // Resident memory depends on the size the window last had (the caches keep what the last
+        // size needed), and it climbs over the first dozen cycles while the glyph and image
+        // caches and the allocator's arenas fill: each cycle from the warmUp-th on is compared
+        // with the first cycle from then on that ended at its size.
+        constexpr int warmUp = 12;
+        int64_t residentAtSize[4] {}, residentAfterFive = 0, residentAfterWarmUp = 0;
+        double grownMb = 0.0;
         juce::String firstState;
+        juce::StringArray residentByTen;
         int threadMismatches = 0;
         const Size sizes[] { { 1300, 600 }, { 1640, 720 }, { 1060, 360 }, { 2684, 1188 } };
 
@@ -481,22 +513,43 @@ void checkWindowCycles (juce::VST3PluginFormat& format, const juce::PluginDescri
             if (cycle == 0)
                 firstState = stateWithoutWindowSize (*instance);
 
-            if (cycle == juce::jmin (4, cycles - 1))
-                residentAfterWarmUp = residentBytes();
+            const auto resident = residentBytes();
 
-            residentMost = juce::jmax (residentMost, residentBytes());
+            if (cycle == 4)
+                residentAfterFive = resident;
+
+            if (cycle == warmUp - 1)
+                residentAfterWarmUp = resident;
+
+            if (cycle >= warmUp - 1)
+            {
+                auto& atSize = residentAtSize[cycle % 4];
+
+                if (atSize == 0)
+                    atSize = resident;
+
+                grownMb = juce::jmax (grownMb, (double) (resident - atSize) / (1024.0 * 1024.0));
+            }
+
+            if ((cycle + 1) % 10 == 0)
+                residentByTen.add (juce::String ((double) resident / (1024.0 * 1024.0), 1));
+
         }
+
+        Checker::note ("resident memory every 10 cycles (MB): " + residentByTen.joinIntoString (" "));
 
         const auto lastState = stateWithoutWindowSize (*instance);
         checker.expect (lastState.isNotEmpty() && lastState == firstState,
                         "the states after the first and the last cycle differ only in the window size");
         checker.expect (lastState.contains (file.getFileName()), "the state still names the reference file");
 
-        const auto grownMb = (double) (residentMost - residentAfterWarmUp) / (1024.0 * 1024.0);
-        Checker::note ("resident memory after 5 cycles " + juce::String ((double) residentAfterWarmUp / (1024.0 * 1024.0), 1)
-                       + " MB, grown by at most " + juce::String (grownMb, 2) + " MB over the remaining cycles");
+        const auto mb = [] (int64_t bytes) { return juce::String ((double) bytes / (1024.0 * 1024.0), 1); };
+        Checker::note ("resident memory after 5 cycles " + mb (residentAfterFive) + " MB, after " + juce::String (warmUp)
+                       + " cycles " + mb (residentAfterWarmUp) + " MB, then grown by at most " + juce::String (grownMb, 2)
+                       + " MB over the remaining cycles");
        #if ! defined (__SANITIZE_ADDRESS__)
-        checker.expect (grownMb <= 2.0, "resident memory grew by " + juce::String (grownMb, 2) + " MB after the first 5 cycles");
+        checker.expect (grownMb <= 2.0, "resident memory grew by " + juce::String (grownMb, 2) + " MB after the first "
+                                            + juce::String (warmUp) + " cycles");
        #endif
 
         blocks = audio.getBlocks();
