@@ -51,20 +51,36 @@ namespace
         return {};
     }
 
-    /** A child's name for the layout: its component ID, else its name, else its type. */
-    juce::String nameOf (juce::Component& c)
+    juce::String typeName (juce::Component& c)
     {
-        if (c.getComponentID().isNotEmpty())
-            return c.getComponentID();
-
-        if (c.getName().isNotEmpty())
-            return c.getName();
-
         int status = 0;
         auto* demangled = abi::__cxa_demangle (typeid (c).name(), nullptr, nullptr, &status);
         const juce::String type (status == 0 && demangled != nullptr ? demangled : typeid (c).name());
         std::free (demangled);
-        return type;
+        return type.fromLastOccurrenceOf ("::", false, false);
+    }
+
+    /** A child's name for the layout: its component ID or its name when it has one; a button's
+        text after its type; else its type, numbered in the window's order when it repeats. */
+    juce::String nameOf (juce::Component& c, juce::StringArray& given)
+    {
+        juce::String name = c.getComponentID().isNotEmpty() ? c.getComponentID() : c.getName();
+
+        if (name.isEmpty())
+        {
+            name = typeName (c);
+
+            if (auto* button = dynamic_cast<juce::Button*> (&c); button != nullptr && button->getButtonText().isNotEmpty())
+                name << ":" << button->getButtonText();
+        }
+
+        auto unique = name;
+
+        for (int n = 2; given.contains (unique); ++n)
+            unique = name + "#" + juce::String (n);
+
+        given.add (unique);
+        return unique;
     }
 
     juce::var rectangle (juce::Rectangle<int> r)
@@ -75,14 +91,17 @@ namespace
     juce::String writeLayout (juce::Component& editor, const juce::File& file)
     {
         juce::Array<juce::var> children;
+        juce::StringArray given;
 
         for (auto* child : editor.getChildren())
         {
+            const auto name = nameOf (*child, given);
+
             if (! child->isVisible())
                 continue;
 
             auto* entry = new juce::DynamicObject();
-            entry->setProperty ("name", nameOf (*child));
+            entry->setProperty ("name", name);
             entry->setProperty ("bounds", rectangle (child->getBounds()));
             children.add (juce::var (entry));
         }
@@ -124,31 +143,6 @@ namespace
         return image;
     }
 
-    /** A click on a child of the window through the display, as a hand makes it. */
-    bool clickChild (juce::Component& editor, const juce::String& id)
-    {
-        for (auto* child : editor.getChildren())
-        {
-            if (child->getComponentID() != id || ! child->isShowing())
-                continue;
-
-            auto* peer = editor.getPeer();
-
-            if (peer == nullptr)
-                return false;
-
-            const auto at = child->getBounds().getCentre().toFloat();
-            const auto now = juce::Time::currentTimeMillis();
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {}, 0.0f, 0.0f, now);
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
-                                    juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, now + 1);
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {}, 0.0f, 0.0f, now + 2);
-            return true;
-        }
-
-        return false;
-    }
-
     /** Keys to the menu that is open in front (the modal one), as a hand would press them. */
     void pressInMenu (std::initializer_list<int> keys)
     {
@@ -161,28 +155,26 @@ namespace
         }
     }
 
-    /** Opens what the request asks for. Returns an empty text, or what could not be opened. */
+    /** Opens what the request asks for, as the window's Menu button and menu items open it.
+        Returns an empty text, or what could not be opened. */
     juce::String openRequested (TonmirraEditor& editor, const juce::String& what)
     {
-        if (what.isEmpty())
-            return {};
-
-        if (! clickChild (editor, "menuButton"))
-            return "the window has no Menu button to open the menu with";
-
-        pump (100);
-
-        if (juce::Component::getCurrentlyModalComponent() == nullptr)
-            return "a click on Menu opened no menu";
-
-        // Presets, Skins, Advanced Controls..., Show Tips, Check for Updates, About: the sub-menus
-        // open with the right key, the items run with Return.
-        if (what == "skins")
-            pressInMenu ({ juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::rightKey });
-        else if (what == "advanced")
-            pressInMenu ({ juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::returnKey });
+        if (what == "advanced")
+            editor.showAdvanced();
         else if (what == "about")
-            pressInMenu ({ juce::KeyPress::upKey, juce::KeyPress::returnKey });
+            editor.showAbout();
+        else if (what == "menu" || what == "skins")
+        {
+            editor.showMenu();
+            pump (100);
+
+            if (juce::Component::getCurrentlyModalComponent() == nullptr)
+                return "the menu did not open";
+
+            // Presets, Skins, ...: the Skins sub-menu opens with the right key on its item.
+            if (what == "skins")
+                pressInMenu ({ juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::rightKey });
+        }
 
         pump (200);
         return {};
@@ -212,39 +204,31 @@ juce::String renderEditor (const OfflineOptions& options, std::ostream& out)
     juce::String problem;
     int serial = 0;
 
+    std::unique_ptr<TonmirraEditor> editor;
+    double t = 1.0;
+    int framesRun = 0;
+
+    const auto frame = [&]
+    {
+        editor->updateFrame (t);
+        t += frameSeconds;
+        ++framesRun;
+    };
+
     RunHooks hooks;
 
+    // The window opens before the first block and sees every display frame of the run in audio
+    // time, as it would while the host plays, so the scope's dots are live in the picture. It
+    // stands on no window until the run has ended: nothing paints meanwhile.
     hooks.begin = [&] (TonmirraProcessor& processor)
     {
         juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
 
         if (request.state != juce::File())
-            problem = restoreState (processor, request.state);
-    };
+            if (problem = restoreState (processor, request.state); problem.isNotEmpty())
+                return;
 
-    hooks.frame = [&] (const AnalysisSnapshot* fresh, double)
-    {
-        if (fresh != nullptr)
-            serial = fresh->serial;
-    };
-
-    hooks.end = [&] (TonmirraProcessor& processor)
-    {
-        if (problem.isNotEmpty())
-            return;
-
-        auto editor = std::make_unique<TonmirraEditor> (processor);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-
-        double t = 1.0;
-        const auto frame = [&]
-        {
-            editor->updateFrame (t);
-            t += frameSeconds;
-            pump (1);
-        };
-
+        editor = std::make_unique<TonmirraEditor> (processor);
         frame();
 
         // The size the window opened at, scaled as asked, or the size asked for.
@@ -253,15 +237,37 @@ juce::String renderEditor (const OfflineOptions& options, std::ostream& out)
         else if (picture.scale > 0.0f)
             editor->setSize (juce::roundToInt ((float) editor->getWidth() * picture.scale),
                              juce::roundToInt ((float) editor->getHeight() * picture.scale));
+    };
 
-        for (int i = 1; i < settleFrames; ++i)
+    hooks.frame = [&] (const AnalysisSnapshot* fresh, double)
+    {
+        if (fresh != nullptr)
+            serial = fresh->serial;
+
+        if (editor != nullptr)
             frame();
+    };
 
-        if (problem = openRequested (*editor, request.open); problem.isNotEmpty())
+    hooks.end = [&] (TonmirraProcessor& processor)
+    {
+        if (editor == nullptr)
             return;
 
-        for (int i = 0; i < 10; ++i)
+        // At least 90 frames, so that every animation has settled.
+        while (framesRun < settleFrames)
             frame();
+
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        pump (50);
+
+        if (problem = openRequested (*editor, request.open); problem.isNotEmpty())
+        {
+            editor.reset();
+            return;
+        }
+
+        frame();
 
         // The first paint builds whatever the views cache; the second is what a frame costs.
         const auto t0 = juce::Time::getMillisecondCounterHiRes();
@@ -270,23 +276,26 @@ juce::String renderEditor (const OfflineOptions& options, std::ostream& out)
         const auto image = paintWithOpenedWindows (*editor);
         const auto t2 = juce::Time::getMillisecondCounterHiRes();
 
-        if (problem = writePng (image, request.out); problem.isNotEmpty())
-            return;
+        problem = writePng (image, request.out);
 
-        if (request.layoutJson != juce::File())
-            if (problem = writeLayout (*editor, request.layoutJson); problem.isNotEmpty())
-                return;
+        if (problem.isEmpty() && request.layoutJson != juce::File())
+            problem = writeLayout (*editor, request.layoutJson);
 
-        auto* line = new juce::DynamicObject();
-        line->setProperty ("editor", request.out.getFullPathName());
-        line->setProperty ("size", juce::Array<juce::var> { editor->getWidth(), editor->getHeight() });
-        line->setProperty ("skin", vl::getSkinIndex());
-        line->setProperty ("textSize", vl::getTextSize());
-        line->setProperty ("wrapper", processor.wrapperType == juce::AudioProcessor::wrapperType_AAX ? "aax" : "vst3");
-        line->setProperty ("serial", serial);
-        line->setProperty ("firstPaintMs", t1 - t0);
-        line->setProperty ("paintMs", t2 - t1);
-        out << juce::JSON::toString (juce::var (line), true) << std::endl;
+        if (problem.isEmpty())
+        {
+            auto* line = new juce::DynamicObject();
+            line->setProperty ("editor", request.out.getFullPathName());
+            line->setProperty ("size", juce::Array<juce::var> { editor->getWidth(), editor->getHeight() });
+            line->setProperty ("scale", editor->getUiScale());
+            line->setProperty ("skin", vl::getSkinIndex());
+            line->setProperty ("textSize", vl::getTextSize());
+            line->setProperty ("wrapper", processor.wrapperType == juce::AudioProcessor::wrapperType_AAX ? "aax" : "vst3");
+            line->setProperty ("serial", serial);
+            line->setProperty ("frames", framesRun);
+            line->setProperty ("firstPaintMs", t1 - t0);
+            line->setProperty ("paintMs", t2 - t1);
+            out << juce::JSON::toString (juce::var (line), true) << std::endl;
+        }
 
         // The window and everything it opened go while the processor they read still exists.
         editor.reset();
