@@ -34,6 +34,7 @@ void TonmirraEditor::updateFrame (double t)
     {
         lastSerial = serial;
         processor.engine.getSnapshot (frameSnapshot);
+        ++snapshotsCopied;
         graph.setAnalysis (frameSnapshot);
         stereoScope.setAnalysis (frameSnapshot);
         dynamicsPanel.setAnalysis (frameSnapshot);
@@ -108,8 +109,16 @@ void TonmirraEditor::updateFrame (double t)
     // Send link.
     if (processor.isLinkAvailable())
     {
-        if (processor.isSending() != sendingInLayout || TonmirraProcessor::getMultiRefs() != slotButtonsShown)
+        if (TonmirraProcessor::getMultiRefs() != slotButtonsShown)
+        {
+            // The slot buttons change the top bar's widths.
+            updateSizeLimits();
             resized();
+        }
+        else if (processor.isSending() != sendingInLayout)
+        {
+            resized();
+        }
 
         if (slotButtonsShown && ! sendingInLayout)
             updateReferenceText();

@@ -1,5 +1,7 @@
 #include "TonmirraEditor.h"
 
+#include "../engine/Parameters.h"
+#include "../shared/Fonts.h"
 #include "../shared/PanelPainting.h"
 #include "../shared/Palette.h"
 
@@ -8,130 +10,235 @@ namespace tn
 
 namespace
 {
-    int R (float x)   { return juce::roundToInt (x); }
+    void place (juce::Component& c, const Placement& p)
+    {
+        c.setBounds (p.bounds);
+        c.setVisible (p.visible);
+    }
 }
 
-float TonmirraEditor::scaleForSize (int width, int height, int stripDesignHeight) const
+LayoutInputs TonmirraEditor::currentLayoutInputs()
 {
-    const auto in = currentSizeInputs();
-    const auto contentWidth = tn::getContentWidth (in);
-    const auto s = computeWindowScale (width, height, contentWidth, stripDesignHeight);
+    LayoutInputs in;
+    in.width = getWidth();
+    in.height = getHeight();
+    in.textScale = vl::getTextScale();
+    in.graphOn = spectrumButton.getToggleState();
+    in.stereoOn = stereoButton.getToggleState();
+    in.dynamicsOn = dynamicsButton.getToggleState();
+    in.bandSummaryOn = bandSummaryButton.getToggleState();
+    in.sidebarShown = sidebarShown;
+    in.refStripShown = refStripShown;
+    in.updateVisible = updateButton.isVisible();
+    in.linkAvailable = processor.isLinkAvailable();
+    in.sending = processor.isSending();
+    in.multipleReferences = TonmirraProcessor::getMultiRefs();
+    in.matchOn = processor.parameters.getRawParameterValue (ParamIds::match)->load() > 0.5f;
+    in.bandCount = bandStrip.getBandCount();
 
-    if (width < R ((float) tn::getTopBarWidth (in) * s) - 1)
-        return computeWindowScale (width, height, contentWidth, stripDesignHeight + R (34.0f * in.textScale));
+    // The pill measures itself at the scale and form asked about, then returns to what it was.
+    in.pillWidth = [this] (float pillScale, bool narrow)
+    {
+        const auto oldScale = refPill.scale;
+        const auto oldNarrow = refPill.narrow;
+        refPill.scale = pillScale;
+        refPill.narrow = narrow;
+        const auto width = refPill.getPreferredWidth();
+        refPill.scale = oldScale;
+        refPill.narrow = oldNarrow;
+        return width;
+    };
 
-    return s;
+    return in;
 }
 
 void TonmirraEditor::resized()
 {
-    if (getWidth() < 1 || getHeight() < 1)
+    const auto L = computeWindowLayout (currentLayoutInputs());
+
+    if (! L.valid)
         return;
 
+    // The stored height leaves out the reference strip: the strip adds itself when its file is in,
+    // whenever that is.
     processor.uiState.setProperty ("width", getWidth(), nullptr);
     processor.uiState.setProperty ("height", getHeight() - (refStripShown ? refStripAddedHeight : 0), nullptr);
 
-    const auto t = vl::getTextScale();
-    const auto stripDesign = refStripShown ? RefStrip::getPreferredHeight() : 0;
-    uiScale = scaleForSize (getWidth(), getHeight(), stripDesign);
-    wrapped = getWidth() < R ((float) getTopBarWidth() * computeUiScale (stripDesign)) - 1;
-    const auto s = uiScale;
+    layout = L;
+    uiScale = L.uiScale;
+    wrapped = L.wrapped;
+    compactTopRow = L.compactTopRow;
+    compactSecondRow = L.compactSecondRow;
+    makerTitleShown = L.makerTitleShown;
+    listenLabelShown = L.listenLabelShown;
+    slotButtonsShown = L.slotButtonsShown;
+    sendingInLayout = L.sendingInLayout;
+    controlsBarBounds = L.controlsBarBounds;
+    controlsDividerBounds = L.controlsDividerBounds;
 
-    lookAndFeel.scale = s * t;
-    menuButton.scale = s * t;
+    // Scales first: the children lay themselves out for them when their bounds change.
+    const auto s = L.viewScale;
+    const auto st = L.controlScale;
+    stereoScope.scale = s;
+    dynamicsPanel.scale = s;
+    bandStrip.scale = s;
+    refStrip.scale = s;
 
-    for (auto* c : { &bandsHeader, &analysisHeader, &displayHeader })
+    for (auto* header : { &bandsHeader, &analysisHeader, &displayHeader })
+        header->scale = st;
+
+    xoverLowValue.scale = st;
+    xoverHighValue.scale = st;
+    lookAndFeel.scale = st;
+    menuButton.scale = st;
+    matchStatus.scale = st;
+    sendPanel.scale = st;
+
+    if (refPill.scale != st || refPill.narrow != L.pillNarrow)
+    {
+        refPill.scale = st;
+        refPill.narrow = L.pillNarrow;
+        refPill.repaint();
+    }
+
+    const auto labelFont = vl::makeFont (L.labelFontHeight);
+
+    for (auto* label : { &speedLabel, &smoothingLabel, &tiltLabel })
+        label->setFont (labelFont);
+
+    smoothingLabel.setText (L.controlsBar.smoothingText.isNotEmpty() ? L.controlsBar.smoothingText
+                                                                     : smoothingLabel.getText(), juce::dontSendNotification);
+    tiltLabel.setText (L.controlsBar.tiltText.isNotEmpty() ? L.controlsBar.tiltText : tiltLabel.getText(),
+                       juce::dontSendNotification);
+
+    phoneButton.setButtonText (L.phoneCaption);
+    matchStatus.setActive (L.matchActive);
+    matchStatus.setCompact (L.matchCompact);
+    matchShownInLayout = L.matchActive;
+
+    // Never laid out: they keep their state and reactions.
+    for (auto* c : { static_cast<juce::Component*> (&bandsHeader), static_cast<juce::Component*> (&analysisHeader),
+                     static_cast<juce::Component*> (&displayHeader), static_cast<juce::Component*> (&matchButton),
+                     static_cast<juce::Component*> (&lowButton), static_cast<juce::Component*> (&midButton),
+                     static_cast<juce::Component*> (&highButton) })
         c->setVisible (false);
 
-    for (auto* c : { &matchButton, &lowButton, &midButton, &highButton })
-        c->setVisible (false);
+    place (menuButton, L.menuButton);
+    place (phoneButton, L.phoneButton);
+    place (stereoButton, L.stereoButton);
+    place (dynamicsButton, L.dynamicsButton);
+    place (bandSummaryButton, L.bandSummaryButton);
+    place (spectrumButton, L.spectrumButton);
+    place (updateButton, { L.updateButton.bounds, updateButton.isVisible() });
+    place (refPill, L.refPill);
+    place (listenSegments, L.listenSegments);
+    place (monoButton, L.monoButton);
+    place (sideButton, L.sideButton);
+    place (matchStatus, L.matchStatus);
 
-    // Interim placement: top bar, strip, then the panels side by side.
-    const auto bar = getTopBarHeight();
-    menuButton.setBounds (getWidth() - R (14.0f * s) - R (30.0f * s * t), (bar - R (22.0f * s * t)) / 2,
-                          R (30.0f * s * t), R (22.0f * s * t));
+    place (refStrip, L.refStrip);
+    place (graph, L.graph);
+    place (stereoScope, L.stereoScope);
+    place (dynamicsPanel, L.dynamicsPanel);
+    place (bandStrip, L.bandStrip);
+    place (xoverLowValue, L.xoverLowValue);
+    place (xoverHighValue, L.xoverHighValue);
+    place (controlsButton, L.controlsButton);
+    place (holdButton, L.holdButton);
+    place (resetButton, L.resetButton);
+    graph.setTitleInset (L.graphTitleInset);
 
-    refStrip.setVisible (refStripShown);
-    auto top = bar;
+    place (speedLabel, L.controlsBar.speedLabel);
+    place (speedBox, L.controlsBar.speedBox);
+    place (smoothingLabel, L.controlsBar.smoothingLabel);
+    place (smoothingSegments, L.controlsBar.smoothingSegments);
+    place (tiltLabel, L.controlsBar.tiltLabel);
+    place (tiltSegments, L.controlsBar.tiltSegments);
+    place (relativeButton, L.controlsBar.relativeButton);
 
-    if (refStripShown)
+    for (auto* c : { static_cast<juce::Component*> (&controlsButton), static_cast<juce::Component*> (&holdButton),
+                     static_cast<juce::Component*> (&resetButton), static_cast<juce::Component*> (&xoverLowValue),
+                     static_cast<juce::Component*> (&xoverHighValue) })
+        if (c->isVisible())
+            c->toFront (false);
+
+    if (processor.isLinkAvailable())
     {
-        refStrip.scale = s;
-        refStrip.setBounds (0, bar, getWidth(), getRefStripHeight());
-        top += getRefStripHeight();
+        sendButton.setToggleState (sendingInLayout, juce::dontSendNotification);
+        place (sendButton, L.sendButton);
+
+        for (size_t i = 0; i < slotButtons.size(); ++i)
+            place (slotButtons[i], L.slotButtons[i]);
+
+        updateReferenceText();
+        place (sendPanel, L.sendPanel);
+
+        if (sendingInLayout)
+        {
+            sendPanel.toFront (false);
+            sendPanel.updateState();
+        }
     }
-
-    const auto p = R (8.0f * s);
-    auto content = juce::Rectangle<int> (p, top + p, juce::jmax (0, getWidth() - 2 * p), juce::jmax (0, getHeight() - top - 2 * p));
-
-    if (stereoScope.isVisible())
-    {
-        stereoScope.scale = s;
-        stereoScope.setBounds (content.removeFromRight (R (245.0f * s)));
-        content.removeFromRight (p);
-    }
-
-    if (dynamicsPanel.isVisible())
-    {
-        dynamicsPanel.scale = s;
-        dynamicsPanel.setBounds (content.removeFromRight (R (156.0f * s)));
-        content.removeFromRight (p);
-    }
-
-    bandStrip.setVisible (bandSummaryButton.getToggleState());
-
-    if (bandStrip.isVisible())
-    {
-        bandStrip.setBounds (content.removeFromBottom (R (52.0f * s)));
-        bandStrip.scale = s;
-        content.removeFromBottom (R (6.0f * s));
-    }
-
-    graph.setBounds (graphShown ? content : juce::Rectangle<int>());
-    placeCrossoverValues();
-
-    refPill.scale = s * t;
-    refPill.setBounds (R (200.0f * s), (bar - R (24.0f * s * t)) / 2, refPill.getPreferredWidth(), R (24.0f * s * t));
-    refPill.setVisible (! sendingInLayout);
-
-    matchStatus.scale = s * t;
-    matchStatus.setActive (processor.parameters.getRawParameterValue ("match")->load() > 0.5f);
-    matchShownInLayout = matchStatus.isActive();
-
-    sendingInLayout = processor.isLinkAvailable() && processor.isSending();
-    sendPanel.scale = s * t;
-    sendPanel.setBounds (0, bar, getWidth(), juce::jmax (0, getHeight() - bar));
-    sendPanel.setVisible (sendingInLayout);
-    slotButtonsShown = processor.isLinkAvailable() && TonmirraProcessor::getMultiRefs();
 
     repaint();
 }
 
 void TonmirraEditor::placeCrossoverValues()
 {
-    const auto shown = bandStrip.isVisible() && bandStrip.getBandCount() == 3 && ! sendingInLayout;
-    xoverLowValue.setVisible (shown);
-    xoverHighValue.setVisible (shown);
+    const auto [low, high] = tn::placeCrossoverValues (bandStrip.getBounds(), bandStrip.isVisible(), bandStrip.getBandCount(),
+                                                       sendingInLayout, uiScale, vl::getTextScale());
+    place (xoverLowValue, low);
+    place (xoverHighValue, high);
 
-    if (shown)
-    {
-        xoverLowValue.setBounds (bandStrip.getPairBounds (0).translated (bandStrip.getX(), bandStrip.getY()));
-        xoverHighValue.setBounds (bandStrip.getPairBounds (1).translated (bandStrip.getX(), bandStrip.getY()));
-        xoverLowValue.toFront (false);
-        xoverHighValue.toFront (false);
-    }
-}
-
-void TonmirraEditor::layoutControlsBar (juce::Rectangle<int>, float)
-{
+    for (auto* value : { &xoverLowValue, &xoverHighValue })
+        if (value->isVisible())
+            value->toFront (false);
 }
 
 void TonmirraEditor::paint (juce::Graphics& g)
 {
+    const auto& pt = layout.paint;
+    const auto s = layout.uiScale;
+    const auto t = layout.textScale;
+
     g.fillAll (juce::Colour (vl::colours::backgroundDark));
     vl::fillNoise (g, getLocalBounds().toFloat(), 0.0f);
+
     g.setColour (juce::Colour (vl::colours::background));
-    g.fillRect (0, 0, getWidth(), juce::jmin (getHeight(), getTopBarHeight()));
+    g.fillRect (pt.topBar);
+
+    const auto& skin = vl::getSkin();
+    g.setColour (juce::Colour (skin.mix));
+    g.drawEllipse (pt.mixRing, pt.logoLineWidth);
+    g.setColour (juce::Colour (skin.reference));
+    g.drawEllipse (pt.refRing, pt.logoLineWidth);
+
+    g.setColour (juce::Colour (vl::colours::text));
+    g.setFont (makeProductTitleFont (s, t));
+    g.drawText (productTitleText, pt.productTitle, juce::Justification::centredLeft, true);
+
+    if (pt.makerTitleShown)
+    {
+        g.setColour (juce::Colour (vl::colours::textDim).withAlpha ((juce::uint8) 0xbf));
+        g.setFont (makeMakerTitleFont (s, t));
+        g.drawText (makerTitleText, pt.makerTitle, juce::Justification::centredLeft, false);
+    }
+
+    g.setColour (juce::Colour (vl::colours::textDim));
+    g.setFont (vl::makeFont (pt.captionFontHeight));
+
+    if (pt.listenCaptionShown)
+        g.drawText ("Listen", pt.listenCaption, juce::Justification::centredRight, false);
+
+    if (pt.refCaptionShown)
+        g.drawText ("Ref", pt.refCaption, juce::Justification::centredRight, false);
+
+    if (pt.controlsBarShown)
+    {
+        vl::drawPanel (g, pt.controlsBar.toFloat(), s, juce::Colour (vl::colours::background));
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x1a));
+        g.fillRect (pt.controlsDivider);
+    }
 }
 
 } // namespace tn

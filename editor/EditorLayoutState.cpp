@@ -96,33 +96,21 @@ void TonmirraEditor::restoreLayout()
     if (! spectrumButton.getToggleState())
     {
         // A window without the graph keeps the aspect of its panels.
-        const auto in = currentSizeInputs();
-        const auto base = getGraphlessDesignHeight (in);
-        const auto r = juce::jlimit (1.0f, 2.2f, (float) h / (float) base);
-        h = juce::roundToInt ((float) base * r);
-        w = juce::roundToInt ((float) tn::getContentWidth (in) * r);
+        const auto size = getSizeForPanels (currentSizeInputs(), w, h);
+        w = size.x;
+        h = size.y;
     }
 
     if (shouldShowRefStrip())
     {
-        // As the strip would add itself to that window once the file is in.
-        const auto s = scaleForSize (w, h, 0);
+        // As the strip adds itself to that window when the file arrives after the window opened.
+        const auto s = computeWindowScale (w, h, currentSizeInputs()).uiScale;
         refStripShown = true;
-        refStripAddedHeight = juce::roundToInt ((float) RefStrip::getPreferredHeight() * s);
-        h += refStripAddedHeight;
+        const auto change = getSizeForRefStrip (currentSizeInputs(), s, h, 0);
+        refStripAddedHeight = change.addedHeight;
+        h = change.height;
         updateSizeLimits();
         w = juce::jmax (w, getMinimumWidth());
-        h = juce::jmax (h, getMinimumHeight());
-
-        if (! spectrumButton.getToggleState())
-        {
-            // The aspect now includes the strip.
-            const auto in = currentSizeInputs();
-            const auto base = getGraphlessDesignHeight (in);
-            const auto r = juce::jlimit (1.0f, 2.2f, (float) h / (float) base);
-            h = juce::roundToInt ((float) base * r);
-            w = juce::roundToInt ((float) tn::getContentWidth (in) * r);
-        }
     }
 
     if (w != getWidth() || h != getHeight())
@@ -152,9 +140,7 @@ void TonmirraEditor::setGraphVisible (bool on)
     graph.setVisible (on);
     graphShown = on;
 
-    const auto w = juce::roundToInt ((float) ((stereoButton.getToggleState() ? 1056 : 816)
-                                              + (dynamicsButton.getToggleState() ? 164 : 0)) * uiScale);
-    resizeForPanels (w);
+    resizeForPanels (getGraphPanelWidth (stereoButton.getToggleState(), dynamicsButton.getToggleState(), uiScale));
     resized();
 }
 
@@ -170,7 +156,7 @@ void TonmirraEditor::setStereoVisible (bool on)
     processor.uiState.setProperty ("showStereo", on, nullptr);
     stereoScope.setVisible (on);
 
-    const auto e = juce::roundToInt (240.0f * uiScale);
+    const auto e = getStereoPanelStep (uiScale);
     resizeForPanels (getWidth() + (on ? e : -e));
 }
 
@@ -186,7 +172,7 @@ void TonmirraEditor::setDynamicsVisible (bool on)
     processor.uiState.setProperty ("showDynamics", on, nullptr);
     dynamicsPanel.setVisible (on);
 
-    const auto e = juce::roundToInt (164.0f * uiScale);
+    const auto e = getDynamicsPanelStep (uiScale);
     resizeForPanels (getWidth() + (on ? e : -e));
 }
 

@@ -7,14 +7,9 @@
 namespace tn
 {
 
-namespace
-{
-    int R (float x)      { return juce::roundToInt (x); }
-}
-
 float TonmirraEditor::computeUiScale (int stripDesignHeight) const
 {
-    return computeWindowScale (getWidth(), getHeight(), getContentWidth(), stripDesignHeight);
+    return tn::computeUiScale (getWidth(), getHeight(), getContentWidth(), stripDesignHeight);
 }
 
 int TonmirraEditor::getContentWidth() const
@@ -34,13 +29,12 @@ int TonmirraEditor::getMinimumHeight() const
 
 int TonmirraEditor::getTopBarHeight() const
 {
-    const auto t = vl::getTextScale();
-    return R ((wrapped ? 68.0f : 34.0f) * uiScale * t);
+    return tn::getTopBarHeight (uiScale, vl::getTextScale(), wrapped);
 }
 
 int TonmirraEditor::getRefStripHeight() const
 {
-    return R ((float) RefStrip::getPreferredHeight() * uiScale);
+    return tn::getRefStripHeight (uiScale, vl::getTextScale());
 }
 
 int TonmirraEditor::getTopBarWidth() const
@@ -57,13 +51,14 @@ SizeInputs TonmirraEditor::currentSizeInputs() const
 {
     SizeInputs in;
     in.textScale = vl::getTextScale();
-    in.graph = spectrumButton.getToggleState();
-    in.dynamics = dynamicsButton.getToggleState();
-    in.stereo = stereoButton.getToggleState();
-    in.sidebar = sidebarShown;
-    in.refStrip = refStripShown;
-    in.updateShown = updateButton.isVisible();
-    in.link = processor.isLinkAvailable();
+    in.graphOn = spectrumButton.getToggleState();
+    in.dynamicsOn = dynamicsButton.getToggleState();
+    in.stereoOn = stereoButton.getToggleState();
+    in.sidebarShown = sidebarShown;
+    in.refStripShown = refStripShown;
+    in.updateVisible = updateButton.isVisible();
+    in.linkAvailable = processor.isLinkAvailable();
+    in.slotButtonsShown = in.linkAvailable && TonmirraProcessor::getMultiRefs();
     return in;
 }
 
@@ -89,10 +84,10 @@ void TonmirraEditor::updateRefStripVisibility()
         // The height is taken before the limits change: raising the minimum can already make the
         // window taller, and the strip's height would then be added a second time.
         const auto height = getHeight();
-        const auto u = show ? getRefStripHeight() : (refStripAddedHeight >= 1 ? refStripAddedHeight : getRefStripHeight());
-        refStripAddedHeight = show ? u : 0;
         refStripShown = show;
-        applySize (getWidth(), show ? height + u : height - u);
+        const auto change = getSizeForRefStrip (currentSizeInputs(), uiScale, height, refStripAddedHeight);
+        refStripAddedHeight = change.addedHeight;
+        applySize (getWidth(), change.height);
     }
 
     if (refPill.getWidth() != refPill.getPreferredWidth() && refPill.isVisible())
@@ -115,47 +110,28 @@ void TonmirraEditor::applySize (int width, int height)
 
 void TonmirraEditor::updateSizeLimits()
 {
-    const auto in = currentSizeInputs();
-    const auto minW = tn::getMinimumWidth (in);
-    const auto minH = tn::getMinimumHeight (in);
-    const auto maxW = juce::jmax (3600, minW);
-    const auto maxH = juce::jmax (1800, minH);
+    const auto limits = getResizeLimits (currentSizeInputs());
 
     // The framework's own setter also resizes a window outside the new limits; every caller here
     // sets the size it wants right after, so only the limits change now.
     if (auto* constrainer = getConstrainer())
-        constrainer->setSizeLimits (minW, minH, maxW, maxH);
+        constrainer->setSizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
     else
-        setResizeLimits (minW, minH, maxW, maxH);
+        setResizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
 
     if (auto* constrainer = getConstrainer())
-        constrainer->setFixedAspectRatio (in.graph ? 0.0 : (double) tn::getContentWidth (in)
-                                                               / (double) getGraphlessDesignHeight (in));
+        constrainer->setFixedAspectRatio (limits.aspect);
 }
 
 void TonmirraEditor::resizeForPanels (int wantedWidth)
 {
     updateSizeLimits();
-    const auto in = currentSizeInputs();
-    int w = 0, h = 0;
+    const auto size = getSizeForPanels (currentSizeInputs(), wantedWidth, getHeight());
 
-    if (in.graph)
-    {
-        w = juce::jmax (wantedWidth, tn::getMinimumWidth (in));
-        h = juce::jmax (getHeight(), tn::getMinimumHeight (in));
-    }
-    else
-    {
-        const auto base = getGraphlessDesignHeight (in);
-        const auto r = juce::jlimit (1.0f, 2.2f, (float) getHeight() / (float) base);
-        h = R ((float) base * r);
-        w = R ((float) tn::getContentWidth (in) * r);
-    }
-
-    if (w == getWidth() && h == getHeight())
+    if (size.x == getWidth() && size.y == getHeight())
         resized();
     else
-        setSize (w, h);
+        setSize (size.x, size.y);
 }
 
 bool TonmirraEditor::anyOtherPanelShown (const juce::Button& except) const

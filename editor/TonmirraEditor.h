@@ -15,7 +15,8 @@
 #include "../views/refpill/RefPill.h"
 #include "../views/refstrip/RefStrip.h"
 #include "../views/scope/StereoScope.h"
-#include "EditorSizeRules.h"
+#include "layout/SizeRules.h"
+#include "layout/WindowLayout.h"
 #include "buttons/IconButton.h"
 #include "buttons/PhoneButton.h"
 #include "menu/MainMenu.h"
@@ -131,14 +132,10 @@ private:
 
     SizeInputs currentSizeInputs() const;
 
-    /** The scale the layout gives a window of that size (with a second top-bar row when the one
-        row does not fit). */
-    float scaleForSize (int width, int height, int stripDesignHeight) const;
-
     /** Applies the current resize limits and then a size of at least the minimum, in one step. */
     void applySize (int width, int height);
 
-    void layoutControlsBar (juce::Rectangle<int> area, float s);
+    LayoutInputs currentLayoutInputs();
     void placeCrossoverValues();
     void setLabelText (juce::Label& label, const juce::String& text);
 
@@ -220,9 +217,11 @@ private:
     float uiScale = 1.0f;
     bool wrapped = false, makerTitleShown = true, compactTopRow = false, compactSecondRow = false;
     juce::Rectangle<int> controlsBarBounds, controlsDividerBounds;
+    WindowLayout layout;   // the last layout, which paint draws from
     bool graphShown = true, sidebarShown = true;
     int lastSerial = 0;
-    AnalysisSnapshot frameSnapshot;   // the latest snapshot copied, kept so its curves keep their memory
+    AnalysisSnapshot frameSnapshot;   // the latest snapshot copied
+    int snapshotsCopied = 0;
     int openCrossoverGesture = -1;   // the crossover (0, 1) whose host gesture the graph began and has not ended
 
     // Declared last: destroyed first, so no frame runs on a half-destroyed window.

@@ -1,5 +1,7 @@
 #include "GraphLayout.h"
 
+#include "../TitleFont.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cmath>
@@ -23,6 +25,11 @@ GraphLayout makeGraphLayout (float width, float height, float textScale)
     l.plotWidth = l.plotRight - l.plotLeft;
     l.plotHeight = l.plotBottom - l.plotTop;
     return l;
+}
+
+float getGraphTitleBoxWidth (const GraphLayout& l, float textScale)
+{
+    return makeTitleFont (9.5f * l.scale * textScale).getStringWidthFloat (graphTitleText) + 4.0f;
 }
 
 float xForFrequency (float hz, float lowHz, float highHz, const GraphLayout& l)

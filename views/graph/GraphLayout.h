@@ -27,6 +27,11 @@ struct GraphLayout
 /** The layout of a graph of that size at a text factor (vl::getTextScale). */
 GraphLayout makeGraphLayout (float width, float height, float textScale);
 
+/** The graph's title, and the width of its text in the title font plus 4 for a layout and text
+    factor: the window's title-row controls start after it. */
+inline constexpr const char* graphTitleText = "SPECTRUM";
+float getGraphTitleBoxWidth (const GraphLayout& layout, float textScale);
+
 /** Frequencies and x on the plot for a frequency range shown over the plot's width (the zoomed
     view, or the full range for the frequency bar). The x is not clamped; the frequency is. */
 float xForFrequency (float hz, float lowHz, float highHz, const GraphLayout& layout);

@@ -20,12 +20,12 @@ namespace
         g.drawSingleLineText (text, juce::roundToInt (x), juce::roundToInt (baseline));
     }
 
-    const char* const titleText = "SPECTRUM";
+    const char* const titleText = graphTitleText;
 }
 
 float GraphComponent::getTitleBoxWidth() const
 {
-    return makeTitleFont (9.5f * getLayout().scale * vl::getTextScale()).getStringWidthFloat (titleText) + 4.0f;
+    return getGraphTitleBoxWidth (getLayout(), vl::getTextScale());
 }
 
 void GraphComponent::paintZoomBars (juce::Graphics& g, const Frame& f) const

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace tn
+{
+
+/** The window's design sizes and size rules, free of any component: the content width, the
+    minimum and maximum sizes, the top bar's widths and height, the reference strip's height, the
+    window scale and the sizes the panel switches and the reference strip ask for. Design sizes
+    are pixels at window scale 1 and text factor 1; t is the user's text factor
+    (vl::getTextScale), s the window scale. */
+struct SizeInputs
+{
+    float textScale = 1.0f;       // t
+    bool graphOn = true;          // the "Spectrum" switch
+    bool stereoOn = true;         // the "Stereo Scope" switch
+    bool dynamicsOn = true;       // the "Dynamics" switch
+    bool sidebarShown = false;    // the controls bar above the graph
+    bool refStripShown = false;   // the reference strip under the top bar
+    bool updateVisible = false;   // the "Update" button is shown
+    bool linkAvailable = false;   // the send link exists (the "Send" button)
+    bool slotButtonsShown = false; // the three send-slot buttons have a place in row 1
+};
+
+/** The window scale's limits. */
+inline constexpr float minUiScale = 1.0f;
+inline constexpr float maxUiScale = 2.2f;
+
+/** The design height of everything below the top bar when the window is not stretched. */
+inline constexpr int designBodyHeight = 540;
+
+/** Design width of the panels: the content and the minimum width hold everything the switches show. */
+int getContentWidth (const SizeInputs&);
+int getMinimumWidth (const SizeInputs&);
+int getMinimumHeight (const SizeInputs&);
+
+/** Design widths of the top bar in one row and in two rows. Row 1 holds the three send-slot
+    buttons too while they have a place (52 t for the "Ref" caption, 3 x 26 t, 3 x 3). */
+int getTopBarWidth (const SizeInputs&);
+int getTopBarWidthWrapped (const SizeInputs&);
+
+/** The top bar's height in window pixels: R(34 s t), or R(68 s t) in two rows. */
+int getTopBarHeight (float s, float t, bool wrapped);
+
+/** The design width the slot buttons and their caption take in row 1: 130 t + 9. */
+float getSlotButtonsDesignWidth (float t);
+
+/** The extra design height of the second top-bar row: R(34 t). */
+int getWrapDesignHeight (float t);
+
+/** The reference strip's design height R(44 t + 80) and its window height R(R(44 t + 80) s). */
+int getRefStripDesignHeight (float t);
+int getRefStripHeight (float s, float t);
+
+/** The window scale for a window size: the smaller of width / content width and
+    height / (extraHeight + 540), clamped to 1..2.2. extraHeight is the strip's design height
+    (0 when hidden), plus the second top-bar row's when the top bar wraps. */
+float computeUiScale (int width, int height, int contentWidth, int extraHeight);
+
+/** Whether a window of that width needs the two-row top bar at scale s. */
+bool isTopBarWrapped (int width, float s, const SizeInputs&);
+
+/** The scale and the top bar's form for a window size (the first step of the layout). */
+struct WindowScale
+{
+    float uiScale = 1.0f;
+    bool wrapped = false;
+};
+
+WindowScale computeWindowScale (int width, int height, const SizeInputs&);
+
+/** The host's resize limits in design pixels; aspect is 0 when the window may take any shape. */
+struct ResizeLimits
+{
+    int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+    double aspect = 0.0;
+};
+
+ResizeLimits getResizeLimits (const SizeInputs&);
+
+/** The window size the panel switches ask for with a wanted width, from the current height:
+    graph on, at least the minimum size; graph off, the content's aspect scaled by the current
+    height's ratio to the design height (1..2.2). */
+juce::Point<int> getSizeForPanels (const SizeInputs&, int wantedWidth, int currentHeight);
+
+/** The width a panel switch wants: the graph's full widths 816 / 1056 (with the scope) plus 164
+    (with dynamics), and the scope's 240 and the dynamics panel's 164 added or removed, each
+    times the window scale. */
+int getGraphPanelWidth (bool stereoOn, bool dynamicsOn, float s);
+int getStereoPanelStep (float s);
+int getDynamicsPanelStep (float s);
+
+/** The window height when the reference strip appears or goes. The current height must be read
+    before the new resize limits are applied (the framework enlarges a window below a new
+    minimum by itself) and the limits and the new size applied together. */
+struct StripResize
+{
+    int height = 0;        // the window's new height
+    int addedHeight = 0;   // what the editor keeps as the strip's added height (0 once hidden)
+};
+
+/** in: the inputs with refStripShown already set to the new state; s the window scale;
+    currentHeight the height before the change; addedHeight what showing the strip added. */
+StripResize getSizeForRefStrip (const SizeInputs& in, float s, int currentHeight, int addedHeight);
+
+/** The title fonts and their widths at a scale x, including what is drawn with the text: the
+    maker's title its 10 x gap before it, the product's title the logo and its 7 x gap. */
+juce::Font makeMakerTitleFont (float x, float t);
+juce::Font makeProductTitleFont (float x, float t);
+float getMakerTitleWidth (float x, float t);
+float getProductTitleWidth (float x, float t);
+float getProductTextWidth (float x, float t);
+
+/** The titles' texts. */
+inline constexpr const char* makerTitleText = "VALDOREN AUDIO";
+inline constexpr const char* productTitleText = "TONMIRRA";
+
+} // namespace tn

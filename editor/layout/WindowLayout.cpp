@@ -1,0 +1,496 @@
+#include "WindowLayout.h"
+
+#include "../../shared/Fonts.h"
+#include "../../views/bands/BandGeometry.h"
+#include "../../views/graph/GraphLayout.h"
+
+#include <cmath>
+#include <tuple>
+
+namespace tn
+{
+
+namespace
+{
+    int R (float x) { return juce::roundToInt (x); }
+
+    /** Takes an item w x h from the right of a row: its slot is the smaller of w and what the row
+        has left; the item is centred in the slot and vertically in the row. */
+    juce::Rectangle<int> takeRight (juce::Rectangle<int>& row, int w, int h)
+    {
+        const auto slot = row.removeFromRight (juce::jmin (w, row.getWidth()));
+        return { slot.getX() + (slot.getWidth() - w) / 2, row.getY() + (row.getHeight() - h) / 2, w, h };
+    }
+
+    void gapRight (juce::Rectangle<int>& row, int g)
+    {
+        row.removeFromRight (juce::jmin (g, row.getWidth()));
+    }
+
+    Placement shown (juce::Rectangle<int> r, bool visible = true)
+    {
+        return { r, visible };
+    }
+
+    int textWidth (const juce::Font& f, const char* text)
+    {
+        return (int) std::ceil (f.getStringWidthFloat (text));
+    }
+
+    const char* const smoothingLong = "Smoothing (per octave)";
+    const char* const smoothingShort = "Smoothing";
+    const char* const tiltLong = "Tilt (dB/octave)";
+    const char* const tiltShort = "Tilt";
+}
+
+SizeInputs LayoutInputs::sizeInputs() const
+{
+    SizeInputs in;
+    in.textScale = textScale;
+    in.graphOn = graphOn;
+    in.stereoOn = stereoOn;
+    in.dynamicsOn = dynamicsOn;
+    in.sidebarShown = sidebarShown;
+    in.refStripShown = refStripShown;
+    in.updateVisible = updateVisible;
+    in.linkAvailable = linkAvailable;
+    in.slotButtonsShown = linkAvailable && multipleReferences;
+    return in;
+}
+
+ControlsBarLayout layoutControlsBar (juce::Rectangle<int> area, float s, float t)
+{
+    ControlsBarLayout c;
+    const auto st = s * t;
+    const auto r = R (24.0f * st);
+    const auto y = area.getY() + area.getHeight() / 2 - r / 2;
+    const auto font = vl::makeFont (12.5f * st);
+
+    const auto ls = R (8.0f * s) + textWidth (font, smoothingLong);
+    const auto lt = R (8.0f * s) + textWidth (font, tiltLong);
+    c.shortLabels = area.getWidth() < R (46.0f * s) + R (462.0f * st) + ls + lt;
+    c.smoothingText = c.shortLabels ? smoothingShort : smoothingLong;
+    c.tiltText = c.shortLabels ? tiltShort : tiltLong;
+    const auto smoothingWidth = c.shortLabels ? R (8.0f * s) + textWidth (font, smoothingShort) : ls;
+    const auto tiltWidth = c.shortLabels ? R (8.0f * s) + textWidth (font, tiltShort) : lt;
+
+    auto x = area.getX();
+    const auto next = [&] (int w) { const juce::Rectangle<int> b (x, y, w, r); x += w; return shown (b); };
+
+    c.speedLabel = next (R (44.0f * st));
+    c.speedBox = next (R (84.0f * st));
+    x += R (18.0f * s);
+    c.smoothingLabel = next (smoothingWidth);
+    c.smoothingSegments = next (R (144.0f * st));
+    x += R (10.0f * s);
+    c.tiltLabel = next (tiltWidth);
+    c.tiltSegments = next (R (110.0f * st));
+    x += R (10.0f * s);
+    c.relativeButton = next (R (80.0f * st));
+
+    c.divider = { c.speedBox.bounds.getRight() + R (9.0f * s), y + R (3.0f * s), juce::jmax (1, R (s)), r - R (6.0f * s) };
+    return c;
+}
+
+std::pair<Placement, Placement> placeCrossoverValues (juce::Rectangle<int> strip, bool stripShown, int bandCount,
+                                                      bool sending, float s, float t)
+{
+    if (! stripShown || bandCount != 3 || sending)
+        return {};
+
+    BandGeometry g;
+    g.w = (float) strip.getWidth();
+    g.h = (float) strip.getHeight();
+    g.s = s;
+    g.t = t;
+    g.count = 3;
+    const auto at = strip.getPosition();
+    return { shown (g.getPairBounds (0) + at), shown (g.getPairBounds (1) + at) };
+}
+
+WindowLayout computeWindowLayout (const LayoutInputs& in)
+{
+    WindowLayout L;
+
+    if (in.width < 1 || in.height < 1)
+        return L;
+
+    L.valid = true;
+    const auto t = in.textScale;
+    const auto sizes = in.sizeInputs();
+    const auto sending = in.linkAvailable && in.sending;
+    L.sendingInLayout = sending;
+    L.textScale = t;
+
+    // Scale and rows.
+    const auto scale = computeWindowScale (in.width, in.height, sizes);
+    const auto s = scale.uiScale;
+    const auto st = s * t;
+    L.uiScale = s;
+    L.wrapped = scale.wrapped;
+    L.viewScale = s;
+    L.controlScale = st;
+    L.labelFontHeight = 12.5f * st;
+
+    L.topBarHeight = getTopBarHeight (s, t, L.wrapped);
+    const juce::Rectangle<int> topBar (0, 0, in.width, juce::jmin (in.height, L.topBarHeight));
+    auto row1 = topBar;
+    juce::Rectangle<int> row2;
+
+    if (L.wrapped)
+    {
+        row1 = topBar.withHeight (topBar.getHeight() / 2);
+        row2 = topBar.withTrimmedTop (row1.getHeight());
+    }
+
+    L.topBarRow1 = row1;
+    L.topBarRow2 = row2;
+
+    // Row 1, right end, leftwards.
+    const auto buttonHeight = R (22.0f * st);
+    gapRight (row1, R (14.0f * s));
+    L.menuButton = shown (takeRight (row1, R (30.0f * st), buttonHeight));
+    gapRight (row1, R (6.0f * s));
+
+    const auto wrappedWidth = getTopBarWidthWrapped (sizes);
+    L.compactTopRow = L.wrapped && in.width < R ((float) (wrappedWidth + 200) * s);
+    L.compactSecondRow = L.wrapped
+                         && in.width < R ((80.0f * t + 14.0f + 8.0f + 96.0f * t + 4.0f + 10.0f + 164.0f * t + 14.0f) * s);
+
+    L.phoneCaption = L.compactTopRow ? juce::String() : juce::String ("Phone");
+    L.phoneButton = shown (takeRight (row1, R ((L.compactTopRow ? 30.0f : 76.0f) * st), buttonHeight), ! sending);
+
+    if (in.linkAvailable)
+    {
+        gapRight (row1, R (6.0f * s));
+        L.sendButton = shown (takeRight (row1, R (60.0f * st), buttonHeight));
+    }
+
+    auto row2Left = row2;
+
+    if (in.updateVisible)
+    {
+        if (L.wrapped)
+        {
+            gapRight (row2Left, R (14.0f * s));
+            L.updateButton = shown (takeRight (row2Left, R (120.0f * st), buttonHeight));
+        }
+        else
+        {
+            gapRight (row1, R (6.0f * s));
+            L.updateButton = shown (takeRight (row1, R (150.0f * st), buttonHeight));
+        }
+    }
+
+    gapRight (row1, R ((L.compactTopRow ? 8.0f : 12.0f) * s));
+    const auto iconWidth = R ((L.compactTopRow ? 27.0f : 30.0f) * st);
+    const auto iconGap = R ((L.compactTopRow ? 2.0f : 3.0f) * s);
+    Placement* icons[] { &L.stereoButton, &L.dynamicsButton, &L.bandSummaryButton, &L.spectrumButton };
+
+    for (size_t i = 0; i < 4; ++i)
+    {
+        if (i > 0)
+            gapRight (row1, iconGap);
+
+        *icons[i] = shown (takeRight (row1, iconWidth, buttonHeight), ! sending);
+    }
+
+    const auto E = L.spectrumButton.bounds.getX();
+    L.iconEdge = E;
+
+    // Reference strip and the content area.
+    const auto stripHeight = in.refStripShown ? getRefStripHeight (s, t) : 0;
+    L.refStrip = shown ({ 0, L.topBarHeight, in.width, stripHeight }, in.refStripShown);
+
+    const auto p = R (8.0f * s);
+    const auto top = L.topBarHeight + stripHeight;
+    juce::Rectangle<int> content (p, top + p, juce::jmax (0, in.width - 2 * p),
+                                  juce::jmax (0, juce::jmax (0, in.height - top) - 2 * p));
+
+    const auto panelGap = R (8.0f * s);
+    const auto stripBandHeight = R (52.0f * s);
+    juce::Rectangle<int> column;
+
+    if (! in.graphOn)
+    {
+        if (in.bandSummaryOn)
+        {
+            L.bandStrip = shown (content.removeFromBottom (juce::jmin (content.getHeight(), stripBandHeight)));
+            content.removeFromBottom (juce::jmin (panelGap, content.getHeight()));
+        }
+
+        const auto D0 = in.dynamicsOn ? R (156.0f * s) : 0;
+        const auto S0 = in.stereoOn ? R (232.0f * s) : 0;
+        const auto G = in.dynamicsOn && in.stereoOn ? panelGap : 0;
+        auto spare = content.getWidth() - G - D0 - S0;
+        auto D = D0, S = S0;
+
+        if (S > 0 && spare >= 0)
+        {
+            const auto grow = juce::jmin (spare, juce::jmax (0, R (400.0f * s) - S));
+            S += grow;
+            spare -= grow;
+        }
+
+        if (D > 0 && spare >= 0)
+            D += juce::jmin (spare, juce::jmax (0, R (300.0f * s) - D));
+
+        const auto x0 = content.getX() + (content.getWidth() - (D + G + S)) / 2;
+        L.dynamicsPanel = shown ({ x0, content.getY(), D, content.getHeight() }, in.dynamicsOn);
+        L.stereoScope = shown ({ x0 + D + G, content.getY(), S, content.getHeight() }, in.stereoOn);
+    }
+    else
+    {
+        if (in.stereoOn)
+        {
+            const auto minimum = R (232.0f * s);
+            auto W = juce::jmax (minimum, juce::jmin ((int) (0.25f * (float) content.getWidth()), R (400.0f * s)));
+            const auto halfHeight = (int) (0.5f * (float) content.getHeight());
+            W = halfHeight >= minimum ? juce::jmin (W, halfHeight) : minimum;
+            L.stereoScope = shown (content.removeFromRight (juce::jmin (W, content.getWidth())));
+            content.removeFromRight (juce::jmin (panelGap, content.getWidth()));
+        }
+
+        if (in.dynamicsOn)
+        {
+            L.dynamicsPanel = shown (content.removeFromRight (juce::jmin (R (156.0f * s), content.getWidth())));
+            content.removeFromRight (juce::jmin (panelGap, content.getWidth()));
+        }
+
+        column = content;
+
+        if (in.sidebarShown)
+        {
+            L.controlsBarBounds = column.removeFromTop (juce::jmin (column.getHeight(), R ((float) R (24.0f * t + 16.0f) * s)));
+            L.controlsBar = layoutControlsBar (L.controlsBarBounds.reduced (R (10.0f * s), R (8.0f * s)), s, t);
+            L.controlsDividerBounds = L.controlsBar.divider;
+            column.removeFromTop (juce::jmin (panelGap, column.getHeight()));
+        }
+
+        if (in.bandSummaryOn)
+        {
+            L.bandStrip = shown (column.removeFromBottom (juce::jmin (column.getHeight(), stripBandHeight)));
+            column.removeFromBottom (juce::jmin (R (6.0f * s), column.getHeight()));
+        }
+
+        L.graph = shown (column);
+    }
+
+    if (! (in.graphOn && in.sidebarShown))
+    {
+        L.controlsBar = {};
+        L.controlsBar.smoothingText = smoothingLong;
+        L.controlsBar.tiltText = tiltLong;
+    }
+
+    std::tie (L.xoverLowValue, L.xoverHighValue) = placeCrossoverValues (L.bandStrip.bounds, L.bandStrip.visible,
+                                                                         in.bandCount, sending, s, t);
+
+    // The graph's title row: Hide Controls, Hold, Reset after the title.
+    if (in.graphOn)
+    {
+        const auto g = L.graph.bounds;
+        const auto gl = makeGraphLayout ((float) g.getWidth(), (float) g.getHeight(), t);
+        const auto b = juce::jmax (R (gl.titleHeight) - 2, 12);
+        const auto T = R (getGraphTitleBoxWidth (gl, t));
+
+        const juce::Rectangle<int> controls (g.getX() + T + R (8.0f * s), g.getY() + 1,
+                                             R ((in.sidebarShown ? 92.0f : 96.0f) * st), b);
+        const juce::Rectangle<int> hold (controls.getRight() + R (6.0f * s), controls.getY(), R (1.3f * (float) b), b);
+        const juce::Rectangle<int> reset (hold.getRight() + R (3.0f * s), hold.getY(), hold.getWidth(), b);
+        L.controlsButton = shown (controls, ! sending);
+        L.holdButton = shown (hold, ! sending);
+        L.resetButton = shown (reset, ! sending);
+        L.graphTitleInset = (float) (reset.getRight() + R (8.0f * s) - g.getX());
+    }
+
+    // Titles, slot buttons and the pill, row 1's left part.
+    const auto row1Height = L.topBarRow1.getHeight();
+    const auto M = (int) std::ceil (getMakerTitleWidth (s, t));
+    const auto P = (int) std::ceil (getProductTitleWidth (s, t));
+    const auto pillShown = ! sending;
+    const auto Q = pillShown ? R (14.0f * s) + R (30.0f * st) : 0;
+    L.makerTitleShown = ! L.wrapped || Q + P + M + R (20.0f * s) + R (14.0f * s) <= E;
+    auto x = P + (L.makerTitleShown ? M : 0) + R (14.0f * s);
+
+    L.slotButtonsShown = in.linkAvailable && in.multipleReferences;
+
+    if (L.slotButtonsShown)
+    {
+        const auto w = R (26.0f * st);
+        x += R (52.0f * st);
+
+        for (auto& slot : L.slotButtons)
+        {
+            slot = shown ({ x, (row1Height - buttonHeight) / 2, w, buttonHeight }, ! sending);
+            x += w + R (3.0f * s);
+        }
+    }
+
+    L.matchActive = in.matchOn;
+    const auto matchWidthWhole = R ((L.matchActive ? 164.0f : 100.0f) * st);
+    const auto rowControlHeight = R (24.0f * st);
+    const auto monoWidthWhole = R (48.0f * st);
+    const auto N = L.wrapped ? 0
+                             : matchWidthWhole + 2 * monoWidthWhole + R (10.0f * s) + R (4.0f * s) + R (8.0f * s)
+                                   + R (80.0f * st);
+    const auto A = E - x - R (12.0f * s);
+
+    if (pillShown)
+    {
+        const auto pillScale = st;
+        const auto pillWidth = [&] (bool narrow)
+        {
+            return in.pillWidth ? in.pillWidth (pillScale, narrow) : R (30.0f * pillScale);
+        };
+
+        L.pillNarrow = A - N - (L.wrapped ? 0 : R (68.0f * st)) - R (14.0f * s) - pillWidth (false) < 0;
+        L.refPill = shown ({ x + R (14.0f * s), (row1Height - rowControlHeight) / 2, pillWidth (L.pillNarrow), rowControlHeight });
+        x = L.refPill.bounds.getRight();
+    }
+
+    // Listen group: listen segments, Mono and Side, the match status.
+    int y = 0, rightLimit = 0;
+
+    if (L.wrapped)
+    {
+        L.listenLabelShown = false;
+        x = R (14.0f * s);
+        rightLimit = row2Left.getRight() - R (8.0f * s);
+        y = row2.getY() + (row2.getHeight() - rowControlHeight) / 2;
+    }
+    else
+    {
+        L.listenLabelShown = E - N - x - R (12.0f * s) - R (68.0f * st) >= 0;
+        x += L.listenLabelShown ? R (68.0f * st) : R (14.0f * s);
+        rightLimit = E - R (12.0f * s);
+        y = (row1Height - rowControlHeight) / 2;
+    }
+
+    const auto Wb = R ((L.compactSecondRow ? 42.0f : 48.0f) * st);
+    const auto Gb = R ((L.compactSecondRow ? 6.0f : 8.0f) * s);
+    L.matchCompact = L.compactSecondRow;
+    L.matchWidth = L.matchActive && L.matchCompact ? R (92.0f * st) : matchWidthWhole;
+    const auto Wm = L.matchWidth;
+    int Wl = 0, Gm = R (10.0f * s);
+
+    if (L.compactSecondRow)
+    {
+        Wl = R (76.0f * st);
+        Gm = R (6.0f * s);
+    }
+    else if (L.wrapped)
+    {
+        Wl = R (110.0f * st);
+    }
+    else
+    {
+        const auto room = rightLimit - 2 * Wb - x - R (4.0f * s) - Gm - Wm - Gb;
+        Wl = room < R (80.0f * st) ? R (80.0f * st) : juce::jmin (room, R (150.0f * st));
+    }
+
+    if (! L.wrapped)
+    {
+        const auto total = R (4.0f * s) + 2 * Wb + Wl + Gm + Wm + Gb;
+        const auto c = L.graph.bounds.getX() + L.graph.bounds.getWidth() / 2 - total / 2;
+
+        if (x <= c)
+            x = juce::jmin (c, juce::jmax (x, rightLimit - total));
+    }
+
+    L.listenSegments = shown ({ x, y, Wl, rowControlHeight }, ! sending);
+    L.monoButton = shown ({ L.listenSegments.bounds.getRight() + Gb, y, Wb, rowControlHeight }, ! sending);
+    L.sideButton = shown ({ L.monoButton.bounds.getRight(), y, Wb, rowControlHeight }, ! sending);
+    L.matchStatus = shown ({ L.sideButton.bounds.getRight() + Gm, y, Wm, rowControlHeight }, ! sending);
+
+    // Sending: Send moves beside the menu, the send panel covers everything below the top bar.
+    if (sending)
+        L.sendButton.bounds.setX (L.menuButton.bounds.getX() - R (6.0f * s) - L.sendButton.bounds.getWidth());
+
+    if (in.linkAvailable)
+        L.sendPanel = shown ({ 0, L.topBarHeight, in.width, juce::jmax (0, in.height - L.topBarHeight) }, sending);
+
+    // What paint draws.
+    auto& pt = L.paint;
+    pt.topBar = topBar;
+    pt.rowHeight = L.wrapped ? juce::jmax (0, topBar.getHeight() / 2) : topBar.getHeight();
+    pt.rowCentre = pt.rowHeight / 2;
+    pt.logoDiameter = 13.0f * st;
+    pt.logoLineWidth = juce::jmax (1.6f * s, 1.3f);
+    const auto d = pt.logoDiameter;
+    const auto ringY = (float) pt.rowCentre - d / 2.0f;
+    pt.mixRing = { (float) R (14.0f * s) + pt.logoLineWidth / 2.0f, ringY, d, d };
+    pt.refRing = { (float) R (14.0f * s) + 0.55f * d, ringY, d, d };
+    pt.productTitle = { (float) R (14.0f * s) + 1.55f * d + 7.0f * s, 0.0f, 400.0f, (float) pt.rowHeight };
+    pt.makerTitleShown = L.makerTitleShown;
+    pt.makerTitle = { pt.productTitle.getX() + getProductTextWidth (s, t) + 10.0f * s, s, 400.0f, (float) pt.rowHeight };
+
+    pt.captionFontHeight = 12.5f * st;
+    pt.listenCaptionShown = L.listenSegments.visible && L.listenLabelShown;
+    pt.listenCaption = { L.listenSegments.bounds.getX() - R (60.0f * st), 0, R (52.0f * st), topBar.getHeight() };
+    // The "Ref" caption sits on row 1 beside the slot buttons, in one row or two.
+    pt.refCaptionShown = in.linkAvailable && L.slotButtons[0].visible;
+    pt.refCaption = { L.slotButtons[0].bounds.getX() - R (36.0f * st), 0, R (30.0f * st), pt.rowHeight };
+
+    pt.controlsBarShown = ! sending && in.sidebarShown && ! L.controlsBarBounds.isEmpty();
+    pt.controlsBar = L.controlsBarBounds;
+    pt.controlsDivider = L.controlsDividerBounds;
+    return L;
+}
+
+std::vector<std::pair<juce::String, juce::Rectangle<int>>> getVisibleChildren (const WindowLayout& L)
+{
+    std::vector<std::pair<juce::String, juce::Rectangle<int>>> out;
+    const auto add = [&] (const char* name, const Placement& p)
+    {
+        if (p.visible)
+            out.emplace_back (name, p.bounds);
+    };
+
+    add ("menuButton", L.menuButton);
+    add ("phoneButton", L.phoneButton);
+    add ("sendButton", L.sendButton);
+    add ("updateButton", L.updateButton);
+    add ("stereoButton", L.stereoButton);
+    add ("dynamicsButton", L.dynamicsButton);
+    add ("bandSummaryButton", L.bandSummaryButton);
+    add ("spectrumButton", L.spectrumButton);
+    add ("refPill", L.refPill);
+    add ("slotButton1", L.slotButtons[0]);
+    add ("slotButton2", L.slotButtons[1]);
+    add ("slotButton3", L.slotButtons[2]);
+    add ("listenSegments", L.listenSegments);
+    add ("monoButton", L.monoButton);
+    add ("sideButton", L.sideButton);
+    add ("matchStatus", L.matchStatus);
+    add ("refStrip", L.refStrip);
+    add ("graph", L.graph);
+    add ("stereoScope", L.stereoScope);
+    add ("dynamicsPanel", L.dynamicsPanel);
+    add ("bandStrip", L.bandStrip);
+    add ("xoverLowValue", L.xoverLowValue);
+    add ("xoverHighValue", L.xoverHighValue);
+    add ("controlsButton", L.controlsButton);
+    add ("holdButton", L.holdButton);
+    add ("resetButton", L.resetButton);
+    add ("speedLabel", L.controlsBar.speedLabel);
+    add ("speedBox", L.controlsBar.speedBox);
+    add ("smoothingLabel", L.controlsBar.smoothingLabel);
+    add ("smoothingSegments", L.controlsBar.smoothingSegments);
+    add ("tiltLabel", L.controlsBar.tiltLabel);
+    add ("tiltSegments", L.controlsBar.tiltSegments);
+    add ("relativeButton", L.controlsBar.relativeButton);
+    add ("sendPanel", L.sendPanel);
+    return out;
+}
+
+bool isTopBarChild (const juce::String& name)
+{
+    static const juce::StringArray names { "menuButton", "phoneButton", "sendButton", "updateButton", "stereoButton",
+                                           "dynamicsButton", "bandSummaryButton", "spectrumButton", "refPill",
+                                           "slotButton1", "slotButton2", "slotButton3", "listenSegments",
+                                           "monoButton", "sideButton", "matchStatus" };
+    return names.contains (name);
+}
+
+} // namespace tn

@@ -1,0 +1,239 @@
+// The window's size rules and its layout keys: restoring saved trees, the reference strip's
+// height added once and given back, a restored size that does not depend on when the reference
+// file finishes loading, the views' zoom and legends kept, and host-thread saves while the window
+// writes layout keys.
+
+#include "engine/Parameters.h"
+#include "shared/Settings.h"
+
+#include "support/EditorHarness.h"
+#include "support/ReferenceFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+
+using namespace tn;
+using namespace tn::test;
+using Access = tn::EditorTestAccess;
+
+juce::File writeSong (const juce::String& name)
+{
+    const auto file = makeTempFolder ("songs").getChildFile (name);
+    writeAudioFile (file, makeSine (2, 96000, 48000.0, 330.0, 0.3f), 48000.0);
+    return file;
+}
+
+struct RestoreCase
+{
+    const char* name;
+    juce::NamedValueSet keys;
+    int width, height;
+    std::function<bool (TonmirraEditor&)> check;
+};
+
+TEST (EditorSizeState, RestoresSavedTrees)
+{
+    const auto keys = [] (std::initializer_list<juce::NamedValueSet::NamedValue> list) { return juce::NamedValueSet (list); };
+
+    const std::vector<RestoreCase> cases {
+        { "user size", keys ({ { "layout", 4 }, { "width", 1500 }, { "height", 700 } }), 1500, 700, {} },
+        { "panel size", keys ({ { "layout", 3 }, { "width", 1500 }, { "height", 700 } }), 1220, 540, {} },
+        { "below the minimum", keys ({ { "layout", 4 }, { "width", 900 }, { "height", 300 } }), 1060, 360, {} },
+        { "no keys", keys ({}), 1220, 540, {} },
+        { "seven bands", keys ({ { "soloBands", 5 } }), 1220, 540,
+          [] (TonmirraEditor& e) { return Access::bandStrip (e).getBandCount() == 7; } },
+        { "three bands", keys ({ { "soloBands", 3 } }), 1220, 540,
+          [] (TonmirraEditor& e) { return Access::bandStrip (e).getBandCount() == 3; } },
+        { "all panels off", keys ({ { "showGraph", false }, { "showStereo", false }, { "showDynamics", false } }), 816, 540,
+          [] (TonmirraEditor& e) { return e.isGraphShown() && Access::graph (e).isVisible(); } },
+        { "controls bar", keys ({ { "sidebar", true } }), 1220, 540,
+          [] (TonmirraEditor& e) { return e.isSidebarShown() && ! Access::controlsBarBounds (e).isEmpty(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EditorHarness h (juce::AudioProcessor::wrapperType_VST3, false);
+        h.processor->uiState = juce::ValueTree ("UI");
+
+        for (const auto& key : c.keys)
+            h.processor->uiState.setProperty (key.name, key.value, nullptr);
+
+        auto& e = h.open();
+        EXPECT_EQ (e.getWidth(), c.width);
+        EXPECT_EQ (e.getHeight(), c.height);
+        EXPECT_EQ ((int) h.processor->uiState.getProperty ("layout"), 4);
+
+        if (c.check)
+            EXPECT_TRUE (c.check (e));
+    }
+}
+
+TEST (EditorSizeState, ZoomAndLegendsAreKeptAndRestoredExactly)
+{
+    EditorHarness h;
+    auto& graph = Access::graph (*h.editor);
+    graph.setZoom (100.0f, 5000.0f, 12.0f, -48.0f);
+    graph.onZoomChanged (100.0f, 5000.0f, 12.0f, -48.0f);   // as the graph reports a zoom gesture
+    graph.setLinesShown (true, false);
+    graph.onLinesChanged (true, false);
+    Access::scope (*h.editor).setDotsShown (false, true);
+    Access::scope (*h.editor).onDotsChanged (false, true);
+
+    const auto state = saveState (*h.processor);
+    h.close();
+
+    EditorHarness other (juce::AudioProcessor::wrapperType_VST3, false);
+    restoreState (*other.processor, state);
+    pumpMessages (20);
+    auto& e = other.open();
+    const auto& ui = other.processor->uiState;
+    EXPECT_EQ ((double) ui.getProperty ("zxlo"), 100.0);
+    EXPECT_EQ ((double) ui.getProperty ("zxhi"), 5000.0);
+    EXPECT_EQ ((double) ui.getProperty ("zytop"), 12.0);
+    EXPECT_EQ ((double) ui.getProperty ("zybot"), -48.0);
+    EXPECT_TRUE (Access::graph (e).isMixLineShown());
+    EXPECT_FALSE (Access::graph (e).isRefLineShown());
+    EXPECT_FALSE (Access::scope (e).areMixDotsShown());
+    EXPECT_TRUE (Access::scope (e).areRefDotsShown());
+}
+
+TEST (EditorSizeState, HostResizesAreConstrained)
+{
+    EditorHarness h;
+    auto& e = *h.editor;
+    e.setBoundsConstrained ({ 0, 0, 2684, 1188 });
+    EXPECT_EQ (e.getWidth(), 2684);
+    EXPECT_EQ (e.getHeight(), 1188);
+    EXPECT_FLOAT_EQ (e.getUiScale(), 2.2f);
+
+    e.setBoundsConstrained ({ 0, 0, 400, 200 });
+    EXPECT_EQ (e.getWidth(), 1060);
+    EXPECT_EQ (e.getHeight(), 360);
+    EXPECT_FLOAT_EQ (e.getUiScale(), 1.0f);
+}
+
+TEST (EditorSizeState, TextSizeAndControlsBarRaiseTheMinimum)
+{
+    EditorHarness h;
+    h.editor->setTextSize (9);
+    EXPECT_EQ (vl::getTextSize(), 6);
+    h.editor->setSidebarVisible (true);
+    EXPECT_EQ (h.editor->getConstrainer()->getMinimumWidth(), 1317);
+    EXPECT_GE (h.editor->getWidth(), 1317);
+    h.editor->setTextSize (0);
+    EXPECT_EQ (vl::getTextSize(), 1);
+    EXPECT_GE (h.editor->getWidth(), h.editor->getConstrainer()->getMinimumWidth());
+}
+
+TEST (EditorSizeState, StripAddsItsHeightOnceAndGivesItBack)
+{
+    EditorHarness h;
+    h.editor->setSize (1220, 360);
+    h.frame();
+    ASSERT_EQ (h.editor->getHeight(), 360);
+
+    h.processor->loadReference (writeSong ("Strip.wav"));
+    ASSERT_TRUE (pumpUntil ([&] { return h.processor->hasReference(); }, 5000));
+    const auto layoutsBefore = h.editor->layouts;
+    h.frame();
+    EXPECT_EQ (h.editor->getHeight(), 484);
+    EXPECT_EQ (Access::refStripAddedHeight (*h.editor), 124);
+    EXPECT_LE (h.editor->layouts - layoutsBefore, 2);
+
+    h.editor->toggleRefStrip();
+    EXPECT_EQ (h.editor->getHeight(), 360);
+}
+
+TEST (EditorSizeState, RestoredSizeDoesNotDependOnWhenTheFileLoads)
+{
+    juce::MemoryBlock state;
+
+    {
+        EditorHarness first;
+        first.processor->loadReference (writeSong ("Timing.wav"));
+        ASSERT_TRUE (pumpUntil ([&] { return first.processor->hasReference(); }, 5000));
+        first.frame();
+        ASSERT_EQ (first.editor->getHeight(), 664);
+        state = saveState (*first.processor);
+    }
+
+    const auto reopen = [&state] (bool waitForTheFile)
+    {
+        EditorHarness h (juce::AudioProcessor::wrapperType_VST3, false);
+        restoreState (*h.processor, state);
+
+        if (waitForTheFile)
+            pumpUntil ([&] { return h.processor->hasReference(); }, 5000);
+
+        h.open();
+        pumpUntil ([&] { return h.processor->hasReference(); }, 5000);
+        h.frame();
+        h.frame();
+        return juce::Point<int> (h.editor->getWidth(), h.editor->getHeight());
+    };
+
+    EXPECT_EQ (reopen (false), juce::Point<int> (1220, 664));
+    EXPECT_EQ (reopen (true), juce::Point<int> (1220, 664));
+}
+
+TEST (EditorSizeState, FactoryDefaultWithAFileKeepsTheStrip)
+{
+    EditorHarness h;
+    h.processor->loadReference (writeSong ("Default.wav"));
+    ASSERT_TRUE (pumpUntil ([&] { return h.processor->hasReference(); }, 5000));
+    h.frame();
+    h.editor->setSize (1500, 800);
+
+    const auto menu = h.editor->buildMenu();
+    juce::PopupMenu::MenuItemIterator items (menu, true);
+
+    while (items.next())
+        if (items.getItem().text == "Factory Default" && items.getItem().action != nullptr)
+            items.getItem().action();
+
+    h.frame();
+    EXPECT_EQ (h.editor->getWidth(), 1220);
+    EXPECT_EQ (h.editor->getHeight(), 664);
+    EXPECT_TRUE (h.editor->isRefStripShown());
+}
+
+TEST (EditorSizeState, HostThreadSavesWhileTheWindowWritesLayoutKeys)
+{
+    EditorHarness h;
+    std::atomic<bool> stop { false };
+    std::atomic<int> saves { 0 }, bad { 0 };
+
+    std::thread host ([&]
+    {
+        while (! stop.load())
+        {
+            juce::MemoryBlock block;
+            h.processor->getStateInformation (block);
+
+            if (juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()) == nullptr)
+                ++bad;
+
+            ++saves;
+        }
+    });
+
+    for (int i = 0; i < 100; ++i)
+    {
+        h.editor->saveZoom (30.0f + (float) i, 20000.0f, 36.0f, -72.0f);
+        h.editor->setSidebarVisible (i % 2 == 0);
+        h.editor->setBandStripVisible (i % 3 != 0);
+        pumpMessages (1);
+    }
+
+    stop = true;
+    host.join();
+    EXPECT_GT (saves.load(), 0);
+    EXPECT_EQ (bad.load(), 0);
+}
+
+} // namespace

@@ -1,0 +1,330 @@
+// The window's design sizes, limits, scale and the sizes the panel switches and the reference
+// strip ask for, as tables worked out by hand.
+//
+// The title widths are measured with the embedded bold face; at scale 1 they are (maker "VALDOREN
+// AUDIO" + 10, product "TONMIRRA" + logo + 7): t 0.82: 85.49, 85.12; t 1: 102.07, 102.27;
+// t 1.5: 148.10, 149.91. The top bar widths below follow from those.
+
+#include "editor/layout/SizeRules.h"
+
+#include "shared/Fonts.h"
+#include "shared/Palette.h"
+#include "shared/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+/** The text factor of a text-size step, through the cached setting the window reads. */
+float textScaleOf (int textSize)
+{
+    vl::setTextSize (textSize);
+    return vl::getTextScale();
+}
+
+struct Switches
+{
+    bool graph = true, stereo = true, dynamics = true, sidebar = false, strip = false, update = false, link = false;
+};
+
+tn::SizeInputs inputs (float t, Switches s)
+{
+    tn::SizeInputs in;
+    in.textScale = t;
+    in.graphOn = s.graph;
+    in.stereoOn = s.stereo;
+    in.dynamicsOn = s.dynamics;
+    in.sidebarShown = s.sidebar;
+    in.refStripShown = s.strip;
+    in.updateVisible = s.update;
+    in.linkAvailable = s.link;
+    return in;
+}
+
+class SizeRules : public ::testing::Test
+{
+protected:
+    std::shared_ptr<vl::FontHolder> fonts = vl::getFontHolder();
+};
+
+TEST_F (SizeRules, TextSizesGiveTheirFactors)
+{
+    EXPECT_FLOAT_EQ (textScaleOf (1), 0.82f);
+    EXPECT_FLOAT_EQ (textScaleOf (3), 1.0f);
+    EXPECT_FLOAT_EQ (textScaleOf (6), 1.5f);
+}
+
+TEST_F (SizeRules, DesignAndMinimumSizes)
+{
+    struct Case
+    {
+        const char* what;
+        int textSize;
+        Switches on;
+        int content, minWidth, minHeight;
+    };
+
+    const Case cases[] {
+        { "default", 3, {}, 1220, 1060, 360 },
+        { "default, text 1", 1, {}, 1220, 1060, 360 },
+        { "default, text 6", 6, {}, 1220, 1060, 360 },
+        // Controls bar: column max (656, R(554 t + 66) + 16), height + R(24 t + 16).
+        { "controls bar, text 1", 1, { true, true, true, true }, 1220, 1060, 360 + 36 },
+        { "controls bar, text 3", 3, { true, true, true, true }, 1220, 1060, 400 },
+        { "controls bar, text 6", 6, { true, true, true, true }, 1220, 240 + 164 + 897 + 16, 412 },
+        // Strip: R(44 t + 80).
+        { "strip, text 1", 1, { true, true, true, false, true }, 1220, 1060, 116 + 360 },
+        { "strip, text 3", 3, { true, true, true, false, true }, 1220, 1060, 484 },
+        { "strip and bar, text 6", 6, { true, true, true, true, true }, 1220, 1317, 146 + 412 },
+        { "graph and dynamics", 3, { true, false, true }, 980, 820, 360 },
+        { "graph and scope", 3, { true, true, false }, 1056, 896, 360 },
+        { "graph alone", 3, { true, false, false }, 816, 656, 360 },
+        { "graph alone, bar, text 6", 6, { true, false, false, true }, 816, 913, 412 },
+        // Graph off: the panels (172 + 232 + 8 = 412), at least the two-row top bar; the height
+        // gains the second row R(34 t) because the panels are narrower than the one-row bar.
+        { "scope and dynamics", 3, { false, true, true }, 412, 412, 540 + 34 },
+        { "scope alone (two-row bar wider)", 3, { false, true, false }, 368, 368, 574 },
+        { "dynamics alone, text 1", 1, { false, false, true }, 315, 315, 540 + 28 },
+        { "scope and dynamics, strip, text 6", 6, { false, true, true, false, true }, 515, 515, 146 + 51 + 540 },
+        { "scope and dynamics, bar on (no effect)", 3, { false, true, true, true }, 412, 412, 574 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto in = inputs (textScaleOf (c.textSize), c.on);
+        EXPECT_EQ (tn::getContentWidth (in), c.content) << c.what;
+        EXPECT_EQ (tn::getMinimumWidth (in), c.minWidth) << c.what;
+        EXPECT_EQ (tn::getMinimumHeight (in), c.minHeight) << c.what;
+    }
+}
+
+TEST_F (SizeRules, TopBarWidthsAndHeights)
+{
+    struct Case
+    {
+        int textSize;
+        bool update, link;
+        int oneRow, twoRows;
+    };
+
+    // One row at t 1: 102.07 + 102.27 + 14 + 44 + 94 + 282 + 153 + 132 = 923.3; update + 156,
+    // Send + 66. Two rows at t 1: row 1 = 102.27 + 266 = 368.3 (+ 66 with Send); row 2 = 296
+    // (+ 128 with the update button).
+    const Case cases[] {
+        { 3, false, false, 923, 368 },
+        { 3, true, false, 923 + 156, 296 + 128 },
+        { 3, false, true, 923 + 66, 368 + 66 },
+        { 3, true, true, 1145, 434 },
+        { 1, false, false, 782, 315 },
+        { 6, false, false, 1315, 515 },
+        { 6, true, true, 1642, 611 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Switches on;
+        on.update = c.update;
+        on.link = c.link;
+        const auto in = inputs (textScaleOf (c.textSize), on);
+        const auto what = "text " + std::to_string (c.textSize) + (c.update ? " update" : "") + (c.link ? " link" : "");
+        EXPECT_EQ (tn::getTopBarWidth (in), c.oneRow) << what;
+        EXPECT_EQ (tn::getTopBarWidthWrapped (in), c.twoRows) << what;
+    }
+
+    EXPECT_EQ (tn::getTopBarHeight (1.0f, 1.0f, false), 34);
+    EXPECT_EQ (tn::getTopBarHeight (1.0f, 1.0f, true), 68);
+    EXPECT_EQ (tn::getTopBarHeight (2.2f, 1.0f, false), 75);
+    EXPECT_EQ (tn::getTopBarHeight (1.5f, 1.5f, true), 153);
+    EXPECT_EQ (tn::getTopBarHeight (1.0f, 0.82f, false), 28);
+}
+
+TEST_F (SizeRules, ScaleIsClampedToOneAndTwoPointTwo)
+{
+    struct Case
+    {
+        int width, height, content, extra;
+        float scale;
+    };
+
+    const Case cases[] {
+        { 1220, 540, 1220, 0, 1.0f },
+        { 2684, 1188, 1220, 0, 2.2f },
+        { 1830, 810, 1220, 0, 1.5f },
+        { 1830, 540, 1220, 0, 1.0f },       // the height decides
+        { 2440, 5000, 1220, 0, 2.0f },      // the width decides
+        { 400, 200, 1220, 0, 1.0f },        // never below 1
+        { 9000, 9000, 1220, 0, 2.2f },      // never above 2.2
+        { 2440, 1328, 1220, 124, 2.0f },    // the strip's design height joins the body's 540
+        { 2440, 1248, 1220, 124, 1248.0f / 664.0f },
+        { 824, 1148, 412, 34, 2.0f },       // graph off, two-row top bar
+        { 0, 0, 1220, 0, 1.0f },
+        { 2440, 5000, 0, 0, 2.2f },         // no content width: taken as 1
+    };
+
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (tn::computeUiScale (c.width, c.height, c.content, c.extra), c.scale)
+            << c.width << " x " << c.height << " content " << c.content << " + " << c.extra;
+}
+
+TEST_F (SizeRules, WindowScaleAndTwoRowTopBar)
+{
+    struct Case
+    {
+        int width, height;
+        Switches on;
+        float scale;
+        bool wrapped;
+    };
+
+    // One-row top bar at t 1: 923 design pixels; it wraps below R(923 s) - 1.
+    const Case cases[] {
+        { 1220, 540, {}, 1.0f, false },
+        { 2684, 1188, {}, 2.2f, false },
+        { 922, 540, {}, 1.0f, false },
+        { 921, 540, {}, 1.0f, true },
+        { 1060, 360, {}, 1.0f, false },
+        // Graph off: 412 wide panels; the scale is taken again with the second row's 34.
+        { 824, 1148, { false, true, true }, 2.0f, true },
+        { 824, 1080, { false, true, true }, 1080.0f / 574.0f, true },
+        // Wide enough for one row at scale 2 (R(923 x 2) - 1 = 1845).
+        { 1845, 1080, { false, true, true }, 2.0f, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto w = tn::computeWindowScale (c.width, c.height, inputs (1.0f, c.on));
+        EXPECT_FLOAT_EQ (w.uiScale, c.scale) << c.width << " x " << c.height;
+        EXPECT_EQ (w.wrapped, c.wrapped) << c.width << " x " << c.height;
+    }
+}
+
+TEST_F (SizeRules, ResizeLimits)
+{
+    struct Case
+    {
+        const char* what;
+        int textSize;
+        Switches on;
+        tn::ResizeLimits limits;
+    };
+
+    const Case cases[] {
+        { "default", 3, {}, { 1060, 360, 3600, 1800, 0.0 } },
+        { "controls bar, text 6", 6, { true, true, true, true }, { 1317, 412, 3600, 1800, 0.0 } },
+        { "graph off", 3, { false, true, true }, { 412, 574, 3600, 1800, 412.0 / 574.0 } },
+        { "graph off, strip", 3, { false, true, true, false, true }, { 412, 698, 3600, 1800, 412.0 / 698.0 } },
+        { "graph off, dynamics, text 1", 1, { false, false, true }, { 315, 568, 3600, 1800, 315.0 / 568.0 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto l = tn::getResizeLimits (inputs (textScaleOf (c.textSize), c.on));
+        EXPECT_EQ (l.minWidth, c.limits.minWidth) << c.what;
+        EXPECT_EQ (l.minHeight, c.limits.minHeight) << c.what;
+        EXPECT_EQ (l.maxWidth, c.limits.maxWidth) << c.what;
+        EXPECT_EQ (l.maxHeight, c.limits.maxHeight) << c.what;
+        EXPECT_DOUBLE_EQ (l.aspect, c.limits.aspect) << c.what;
+    }
+}
+
+TEST_F (SizeRules, SizeForPanels)
+{
+    struct Case
+    {
+        const char* what;
+        Switches on;
+        int wanted, currentHeight;
+        juce::Point<int> size;
+    };
+
+    const Case cases[] {
+        { "graph on, below the minimum", {}, 1000, 300, { 1060, 360 } },
+        { "graph on, wanted size", {}, 1500, 700, { 1500, 700 } },
+        { "graph alone", { true, false, false }, 700, 540, { 700, 540 } },
+        { "graph alone, too narrow", { true, false, false }, 600, 540, { 656, 540 } },
+        // Graph off: base 574, ratio of the current height clamped 1..2.2; the wanted width is ignored.
+        { "graph off, ratio 2", { false, true, true }, 5000, 1148, { 824, 1148 } },
+        { "graph off, ratio below 1", { false, true, true }, 5000, 300, { 412, 574 } },
+        { "graph off, ratio above 2.2", { false, true, true }, 100, 5000, { 906, 1263 } },
+        { "graph off, scope alone", { false, true, false }, 100, 861, { 552, 861 } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (tn::getSizeForPanels (inputs (1.0f, c.on), c.wanted, c.currentHeight), c.size) << c.what;
+}
+
+TEST_F (SizeRules, PanelSwitchWidths)
+{
+    EXPECT_EQ (tn::getGraphPanelWidth (true, true, 1.0f), 1220);
+    EXPECT_EQ (tn::getGraphPanelWidth (false, false, 1.0f), 816);
+    EXPECT_EQ (tn::getGraphPanelWidth (true, false, 1.5f), 1584);
+    EXPECT_EQ (tn::getGraphPanelWidth (false, true, 2.2f), 2156);
+    EXPECT_EQ (tn::getStereoPanelStep (1.5f), 360);
+    EXPECT_EQ (tn::getStereoPanelStep (1.0f), 240);
+    EXPECT_EQ (tn::getDynamicsPanelStep (1.5f), 246);
+    EXPECT_EQ (tn::getDynamicsPanelStep (2.2f), 361);
+}
+
+TEST_F (SizeRules, ReferenceStripAddsAndRemovesItsHeightOnce)
+{
+    struct Case
+    {
+        const char* what;
+        int textSize;
+        bool show;
+        float scale;
+        int height, added;
+        int newHeight, newAdded;
+    };
+
+    const Case cases[] {
+        // The minimum rises to 484 with the strip: 360 + 124 is 484, not 608.
+        { "show at the minimum", 3, true, 1.0f, 360, 0, 484, 124 },
+        { "hide what was added", 3, false, 1.0f, 484, 124, 360, 0 },
+        { "show at scale 2", 3, true, 2.0f, 1080, 0, 1328, 248 },
+        // Hiding removes what showing added even when the scale changed in between.
+        { "hide after a scale change", 3, false, 1.5f, 1000, 248, 752, 0 },
+        { "hide with nothing recorded", 3, false, 1.5f, 700, 0, 514, 0 },
+        { "never below the minimum", 3, false, 1.0f, 400, 124, 360, 0 },
+        { "show, text 6", 6, true, 1.0f, 360, 0, 506, 146 },
+        { "show, text 1", 1, true, 1.0f, 500, 0, 616, 116 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Switches on;
+        on.strip = c.show;
+        const auto r = tn::getSizeForRefStrip (inputs (textScaleOf (c.textSize), on), c.scale, c.height, c.added);
+        EXPECT_EQ (r.height, c.newHeight) << c.what;
+        EXPECT_EQ (r.addedHeight, c.newAdded) << c.what;
+    }
+
+    EXPECT_EQ (tn::getRefStripHeight (1.0f, 1.0f), 124);
+    EXPECT_EQ (tn::getRefStripHeight (2.2f, 1.0f), 273);
+    EXPECT_EQ (tn::getRefStripHeight (1.5f, 1.5f), 219);
+}
+
+TEST_F (SizeRules, TitleFonts)
+{
+    const auto maker = tn::makeMakerTitleFont (2.0f, 1.5f);
+    EXPECT_FLOAT_EQ (maker.getHeight(), 27.0f);
+    EXPECT_TRUE (maker.isBold());
+    EXPECT_FLOAT_EQ (maker.getExtraKerningFactor(), 0.2f);
+
+    const auto product = tn::makeProductTitleFont (1.0f, 1.0f);
+    EXPECT_FLOAT_EQ (product.getHeight(), 15.5f);
+    EXPECT_TRUE (product.isBold());
+    EXPECT_FLOAT_EQ (product.getExtraKerningFactor(), 0.05f);
+
+    // The widths grow with the scale alone; the maker's carries its 10 x gap, the product's its
+    // logo (1.55 x 13 x t) and 7 x.
+    EXPECT_NEAR (tn::getMakerTitleWidth (2.2f, 1.0f), 2.2f * tn::getMakerTitleWidth (1.0f, 1.0f), 0.01f);
+    EXPECT_NEAR (tn::getProductTitleWidth (2.2f, 1.0f), 2.2f * tn::getProductTitleWidth (1.0f, 1.0f), 0.01f);
+    EXPECT_NEAR (tn::getMakerTitleWidth (1.0f, 1.0f) - maker.withHeight (9.0f).getStringWidthFloat ("VALDOREN AUDIO"), 10.0f, 0.01f);
+    EXPECT_NEAR (tn::getProductTitleWidth (1.0f, 1.0f) - tn::getProductTextWidth (1.0f, 1.0f), 20.15f + 7.0f, 0.01f);
+}
+
+} // namespace
