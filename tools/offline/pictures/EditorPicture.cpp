@@ -8,6 +8,8 @@
 #include "shared/Palette.h"
 #include "shared/Settings.h"
 
+#include "tests/support/EditorHarness.h"
+
 #include <cxxabi.h>
 
 namespace tn::offline
@@ -21,6 +23,38 @@ namespace
     void pump (int milliseconds)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    /** Gives the window's children their member names as component IDs, for the layout. */
+    void nameChildren (TonmirraEditor& e)
+    {
+        using A = EditorTestAccess;
+        const std::pair<juce::Component*, const char*> views[] {
+            { &A::graph (e), "graph" }, { &A::scope (e), "stereoScope" }, { &A::dynamics (e), "dynamicsPanel" },
+            { &A::bandStrip (e), "bandStrip" }, { &A::refPill (e), "refPill" }, { &A::refStrip (e), "refStrip" },
+            { &A::dropOverlay (e), "dropOverlay" }, { &A::matchStatus (e), "matchStatus" }, { &A::sendPanel (e), "sendPanel" },
+            { &A::listenSegments (e), "listenSegments" }, { &A::smoothingSegments (e), "smoothingSegments" },
+            { &A::tiltSegments (e), "tiltSegments" }, { &A::xoverValue (e, 0), "xoverLowValue" },
+            { &A::xoverValue (e, 1), "xoverHighValue" }, { &A::speedBox (e), "speedBox" }, { &A::label (e, 0), "speedLabel" },
+            { &A::label (e, 1), "smoothingLabel" }, { &A::label (e, 2), "tiltLabel" }, { &A::menuButton (e), "menuButton" },
+            { &A::header (e, 0), "analysisHeader" }, { &A::header (e, 1), "displayHeader" }, { &A::header (e, 2), "bandsHeader" },
+        };
+
+        for (const auto& [component, id] : views)
+            component->setComponentID (id);
+
+        const std::pair<const char*, const char*> buttons[] {
+            { "Low", "lowButton" }, { "Mid", "midButton" }, { "High", "highButton" }, { "Mono", "monoButton" },
+            { "Side", "sideButton" }, { "Update", "updateButton" }, { "Hold", "holdButton" }, { "Reset", "resetButton" },
+            { "LUFS Match", "matchButton" }, { "Relative dB", "relativeButton" }, { "Controls", "controlsButton" },
+            { "Spectrum", "spectrumButton" }, { "Band Summary", "bandSummaryButton" }, { "Dynamics", "dynamicsButton" },
+            { "Stereo Scope", "stereoButton" }, { "Phone", "phoneButton" }, { "Send", "sendButton" },
+            { "1", "slotButton1" }, { "2", "slotButton2" }, { "3", "slotButton3" },
+        };
+
+        for (const auto& [caption, id] : buttons)
+            if (auto& b = A::button (e, caption); &b != &A::menuButton (e))
+                b.setComponentID (id);
     }
 
     /** Restores a plug-in state from a file holding the processor's binary chunk or its XML. */
@@ -229,6 +263,7 @@ juce::String renderEditor (const OfflineOptions& options, std::ostream& out)
                 return;
 
         editor = std::make_unique<TonmirraEditor> (processor);
+        nameChildren (*editor);
         frame();
 
         // The size the window opened at, scaled as asked, or the size asked for.
