@@ -171,6 +171,7 @@ namespace
 
             const juce::Graphics::ScopedSaveState saved (g);
             g.setOrigin (other->getScreenPosition() - origin);
+            g.reduceClipRegion (other->getLocalBounds());
             other->paintEntireComponent (g, false);
         }
 
@@ -199,6 +200,9 @@ namespace
             editor.showAbout();
         else if (what == "menu" || what == "skins")
         {
+            // A menu stays open while a window of the process has the keyboard focus.
+            editor.toFront (true);
+            pump (50);
             editor.showMenu();
             pump (100);
 
@@ -291,6 +295,11 @@ juce::String renderEditor (const OfflineOptions& options, std::ostream& out)
         // At least 90 frames, so that every animation has settled.
         while (framesRun < settleFrames)
             frame();
+
+        // At the right edge of the screen, so that the menus it opens (below its Menu button, at
+        // its right end) are pushed inside the window's area.
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+            editor->setTopLeftPosition (juce::jmax (0, display->userArea.getRight() - editor->getWidth()), 0);
 
         editor->addToDesktop (0);
         editor->setVisible (true);
