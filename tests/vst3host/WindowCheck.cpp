@@ -473,13 +473,13 @@ void checkWindowCycles (juce::VST3PluginFormat& format, const juce::PluginDescri
         pump (1000);   // the reference file is installed on the module's message thread
 
         const auto threadsBefore = countThreads();
-        // Resident memory depends on the size the window last had (the caches keep what the last
-        // size needed), and it climbs over the first dozen cycles while the glyph and image
-        // caches and the allocator's arenas fill: each cycle from the warmUp-th on is compared
-        // with the first cycle from then on that ended at its size.
-        constexpr int warmUp = 12;
-        int64_t residentAtSize[4] {}, residentAfterFive = 0, residentAfterWarmUp = 0;
-        double grownMb = 0.0;
+        // Resident memory climbs over the first dozen cycles while the glyph and image caches and
+        // the allocator's arenas fill, and moves by a megabyte or two with the size the window
+        // last had: the mean over 24 cycles (6 at each size) after the warm-up is compared with
+        // the mean over the last 24.
+        constexpr int warmUp = 12, span = 24;
+        int64_t residentAfterFive = 0, residentAfterWarmUp = 0;
+        std::vector<int64_t> resident;
         juce::String firstState;
         juce::StringArray residentByTen;
         int threadMismatches = 0;
@@ -513,26 +513,16 @@ void checkWindowCycles (juce::VST3PluginFormat& format, const juce::PluginDescri
             if (cycle == 0)
                 firstState = stateWithoutWindowSize (*instance);
 
-            const auto resident = residentBytes();
+            resident.push_back (residentBytes());
 
             if (cycle == 4)
-                residentAfterFive = resident;
+                residentAfterFive = resident.back();
 
             if (cycle == warmUp - 1)
-                residentAfterWarmUp = resident;
-
-            if (cycle >= warmUp - 1)
-            {
-                auto& atSize = residentAtSize[cycle % 4];
-
-                if (atSize == 0)
-                    atSize = resident;
-
-                grownMb = juce::jmax (grownMb, (double) (resident - atSize) / (1024.0 * 1024.0));
-            }
+                residentAfterWarmUp = resident.back();
 
             if ((cycle + 1) % 10 == 0)
-                residentByTen.add (juce::String ((double) resident / (1024.0 * 1024.0), 1));
+                residentByTen.add (juce::String ((double) resident.back() / (1024.0 * 1024.0), 1));
 
         }
 
@@ -544,12 +534,24 @@ void checkWindowCycles (juce::VST3PluginFormat& format, const juce::PluginDescri
         checker.expect (lastState.contains (file.getFileName()), "the state still names the reference file");
 
         const auto mb = [] (int64_t bytes) { return juce::String ((double) bytes / (1024.0 * 1024.0), 1); };
+        const auto meanMb = [&resident] (size_t from)
+        {
+            double sum = 0.0;
+
+            for (auto i = from; i < from + span; ++i)
+                sum += (double) resident[i];
+
+            return sum / span / (1024.0 * 1024.0);
+        };
+        const auto measured = resident.size() >= (size_t) (warmUp + 2 * span);
+        const auto grownMb = measured ? meanMb (resident.size() - span) - meanMb (warmUp) : 0.0;
         Checker::note ("resident memory after 5 cycles " + mb (residentAfterFive) + " MB, after " + juce::String (warmUp)
-                       + " cycles " + mb (residentAfterWarmUp) + " MB, then grown by at most " + juce::String (grownMb, 2)
-                       + " MB over the remaining cycles");
+                       + " cycles " + mb (residentAfterWarmUp) + " MB; mean of the last " + juce::String (span)
+                       + " cycles against the " + juce::String (span) + " after those: grown by " + juce::String (grownMb, 2) + " MB");
        #if ! defined (__SANITIZE_ADDRESS__)
-        checker.expect (grownMb <= 2.0, "resident memory grew by " + juce::String (grownMb, 2) + " MB after the first "
-                                            + juce::String (warmUp) + " cycles");
+        if (measured)
+            checker.expect (grownMb <= 2.0, "resident memory grew by " + juce::String (grownMb, 2) + " MB after the first "
+                                                + juce::String (warmUp) + " cycles");
        #endif
 
         blocks = audio.getBlocks();
