@@ -5,9 +5,13 @@
 // the mouse still), the memory the window adds, a per-view breakdown of a full paint, and the
 // audio callback with the window open.
 //
-// Run under a display without shared-memory images (xvfb-run -a -s "-extension MIT-SHM"): with
-// them the peer puts off a paint until the server has acknowledged the previous picture, and the
-// timed frames would miss their paints (paints_per_frame shows what a frame painted).
+// Run under a display without shared-memory pictures (xvfb-run -a -s "-extension MIT-SHM"). With
+// them the peer puts off a paint until the display has acknowledged the previous picture, which it
+// learns on its next refresh (100 Hz under xvfb); the benchmarks let 15 ms pass between timed
+// frames, but a large picture can still be acknowledged later, and its paint then happens outside
+// the timing (paints_per_frame below 1 and a tiny median show it). Without them every paint is
+// synchronous, and its time includes sending the picture to the display through the socket,
+// which costs more than shared memory would: fullRepaintOffscreen gives the paint alone.
 //
 // Frames run through the manual frame clock. The processor's analysis runs on this thread after
 // every 1/60 s of audio (as the offline driver runs it), so every frame has a new snapshot and the
@@ -176,9 +180,10 @@ public:
             peer->performAnyPendingRepaintsNow();
     }
 
-    /** Lets the X server acknowledge the last picture put on the window: until it has, the peer
-        paints nothing new. Untimed, between frames, as the message loop does between refreshes. */
-    static void letPaintComplete() { pump (2); }
+    /** Lets the display acknowledge the last picture put on the window and the peer learn of it
+        on its next refresh: until then the peer paints nothing new. Untimed, between frames, as
+        the message loop runs between refreshes. */
+    static void letPaintComplete() { pump (15); }
 
     /** Paints until the first picture of the window has been painted. */
     void paintFirstPicture()
@@ -371,17 +376,80 @@ void fullRepaint (benchmark::State& state)
     reportTimes (state, times);
 }
 
-/** Two seconds of display frames at 60 Hz in real time with no new audio and the mouse away:
-    the message thread's processor time over the wall time, and what was painted or laid out. */
-void idle (benchmark::State& state)
+/** The whole window painted into an image, without a display: the painting alone. */
+void fullRepaintOffscreen (benchmark::State& state)
 {
     PlayingProcessor playing;
     playing.setWindowScale (scaleOf (state));
     WindowOnDesktop window (playing.processor);
+    settle (playing, window, 1.0);
+    auto& editor = window.getEditor();
+    juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
+    std::vector<double> times;
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        const auto start = Clock::now();
+        editor.paintEntireComponent (g, false);
+        const auto seconds = secondsSince (start);
+        state.SetIterationTime (seconds);
+        times.push_back (seconds);
+    }
+
+    reportTimes (state, times);
+}
+
+double threadSeconds()
+{
+    rusage usage {};
+    getrusage (RUSAGE_THREAD, &usage);
+    return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec
+         + 1.0e-6 * (double) (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+/** Runs the message loop for two seconds, calling the frame at 60 Hz in real time; returns the
+    message thread's processor time over the wall time, in percent. */
+template <typename Frame>
+double busyPercentOverTwoSeconds (benchmark::State& state, Frame&& frame)
+{
+    const auto cpuBefore = threadSeconds();
+    const auto start = Clock::now();
+
+    for (int i = 0; i < 120; ++i)
+    {
+        frame();
+        const auto due = start + std::chrono::microseconds ((int64_t) ((i + 1) * frameSeconds * 1.0e6));
+        pump (juce::jmax (0, (int) std::chrono::duration_cast<std::chrono::milliseconds> (due - Clock::now()).count()));
+    }
+
+    const auto wall = secondsSince (start);
+    state.SetIterationTime (wall);
+    return 100.0 * (threadSeconds() - cpuBefore) / wall;
+}
+
+/** Two seconds of display frames at 60 Hz in real time with no new audio and the mouse away, once
+    the meters have fallen (they fall for a few seconds after the audio stops): the message
+    thread's processor time over the wall time, and what was painted or laid out. Argument 0: the
+    same message loop with no window, for comparison. */
+void idle (benchmark::State& state)
+{
+    PlayingProcessor playing;
+
+    if (state.range (0) == 0)
+    {
+        for (auto _ : state)
+            state.counters["cpu_percent"] = busyPercentOverTwoSeconds (state, [] {});
+
+        return;
+    }
+
+    playing.setWindowScale (scaleOf (state));
+    WindowOnDesktop window (playing.processor);
     auto t = settle (playing, window, 1.0);
 
-    // The analysis has stopped moving: the animations come to rest.
-    for (int i = 0; i < 120; ++i, t += frameSeconds)
+    // The analysis has stopped: the meters fall, then every animation comes to rest.
+    for (int i = 0; i < 600; ++i, t += frameSeconds)
     {
         window.frame (t);
         window.paintNow();
@@ -389,34 +457,19 @@ void idle (benchmark::State& state)
     }
 
     window.probeViews();
+    window.paintNow();   // what the probes' own appearance painted
+    WindowOnDesktop::letPaintComplete();
     window.takeViewPaints();
 
     for (auto _ : state)
     {
         const auto paints = window.getPaints(), relayouts = window.getEditor().relayouts;
-        const auto threadTime = []
-        {
-            rusage usage {};
-            getrusage (RUSAGE_THREAD, &usage);
-            return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec
-                 + 1.0e-6 * (double) (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-        };
-
-        const auto cpuBefore = threadTime();
-        const auto start = Clock::now();
-        constexpr int frames = 120;
-
-        for (int i = 0; i < frames; ++i, t += frameSeconds)
+        state.counters["cpu_percent"] = busyPercentOverTwoSeconds (state, [&]
         {
             window.frame (t);
             window.paintNow();
-            const auto due = start + std::chrono::microseconds ((int64_t) ((i + 1) * frameSeconds * 1.0e6));
-            pump (juce::jmax (0, (int) std::chrono::duration_cast<std::chrono::milliseconds> (due - Clock::now()).count()));
-        }
-
-        const auto wall = secondsSince (start);
-        state.SetIterationTime (wall);
-        state.counters["cpu_percent"] = 100.0 * (threadTime() - cpuBefore) / wall;
+            t += frameSeconds;
+        });
         state.counters["paints"] = window.getPaints() - paints;
         state.counters["relayouts"] = window.getEditor().relayouts - relayouts;
 
@@ -576,7 +629,8 @@ BENCHMARK (editorOpen)->Arg (10)->Arg (22)->UseManualTime()->Iterations (10)->Un
 BENCHMARK (updateFrameAlone)->Arg (10)->Arg (22)->UseManualTime()->Iterations (300)->Unit (benchmark::kMillisecond);
 BENCHMARK (wholeFrame)->Arg (10)->Arg (22)->UseManualTime()->Iterations (300)->Unit (benchmark::kMillisecond);
 BENCHMARK (fullRepaint)->Arg (10)->Arg (22)->UseManualTime()->Iterations (60)->Unit (benchmark::kMillisecond);
-BENCHMARK (idle)->Arg (10)->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (fullRepaintOffscreen)->Arg (10)->Arg (22)->UseManualTime()->Iterations (60)->Unit (benchmark::kMillisecond);
+BENCHMARK (idle)->Arg (0)->Arg (10)->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (openMemory)->Arg (10)->Arg (22)->Iterations (4)->Unit (benchmark::kMillisecond);
 BENCHMARK (viewBreakdown)->Arg (10)->Arg (22)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (processBlockWithWindow)->Arg (0)->Arg (1)->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
