@@ -483,10 +483,19 @@ void checkWindowCycles (juce::VST3PluginFormat& format, const juce::PluginDescri
         juce::String firstState;
         juce::StringArray residentByTen;
         int threadMismatches = 0;
+       #if defined (__SANITIZE_ADDRESS__)
+        // A window of 2684 x 1188 takes some ten seconds a cycle to paint under the sanitizer.
+        const Size sizes[] { { 1300, 600 }, { 1640, 720 }, { 1060, 360 }, { 1500, 700 } };
+       #else
         const Size sizes[] { { 1300, 600 }, { 1640, 720 }, { 1060, 360 }, { 2684, 1188 } };
+       #endif
+
+        juce::StringArray cycleSeconds;
 
         for (int cycle = 0; cycle < cycles; ++cycle)
         {
+            const auto cycleStart = juce::Time::getMillisecondCounterHiRes();
+
             {
                 auto window = openWindow (*instance, checker);
 
@@ -521,12 +530,16 @@ void checkWindowCycles (juce::VST3PluginFormat& format, const juce::PluginDescri
             if (cycle == warmUp - 1)
                 residentAfterWarmUp = resident.back();
 
+            if (cycle < 12 || (cycle + 1) % 10 == 0)
+                cycleSeconds.add (juce::String ((juce::Time::getMillisecondCounterHiRes() - cycleStart) / 1000.0, 2));
+
             if ((cycle + 1) % 10 == 0)
                 residentByTen.add (juce::String ((double) resident.back() / (1024.0 * 1024.0), 1));
 
         }
 
         Checker::note ("resident memory every 10 cycles (MB): " + residentByTen.joinIntoString (" "));
+        Checker::note ("seconds per cycle (the first 12, then every 10th): " + cycleSeconds.joinIntoString (" "));
 
         const auto lastState = stateWithoutWindowSize (*instance);
         checker.expect (lastState.isNotEmpty() && lastState == firstState,
@@ -546,8 +559,8 @@ void checkWindowCycles (juce::VST3PluginFormat& format, const juce::PluginDescri
         const auto measured = resident.size() >= (size_t) (warmUp + 2 * span);
         const auto grownMb = measured ? meanMb (resident.size() - span) - meanMb (warmUp) : 0.0;
         Checker::note ("resident memory after 5 cycles " + mb (residentAfterFive) + " MB, after " + juce::String (warmUp)
-                       + " cycles " + mb (residentAfterWarmUp) + " MB; mean of the last " + juce::String (span)
-                       + " cycles against the " + juce::String (span) + " after those: grown by " + juce::String (grownMb, 2) + " MB");
+                       + " cycles " + mb (residentAfterWarmUp) + " MB; the mean of the last " + juce::String (span)
+                       + " cycles against that of the " + juce::String (span) + " after the warm-up: grown by " + juce::String (grownMb, 2) + " MB");
        #if ! defined (__SANITIZE_ADDRESS__)
         if (measured)
             checker.expect (grownMb <= 2.0, "resident memory grew by " + juce::String (grownMb, 2) + " MB after the first "
