@@ -1,4 +1,4 @@
-#include "engine/AnalysisEngine.h"
+#include "engine/analysis/AnalysisEngine.h"
 
 #include <benchmark/benchmark.h>
 

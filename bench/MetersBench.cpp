@@ -2,11 +2,11 @@
 // chunks: the time of one iteration is the cost of one second of audio. The true-peak meter is
 // measured on its own; its target is 3 ms per second of audio.
 
-#include "engine/LoudnessMeter.h"
-#include "engine/PeakRmsMeter.h"
-#include "engine/ScopeHistory.h"
-#include "engine/StereoMeter.h"
-#include "engine/TruePeakMeter.h"
+#include "engine/meters/LoudnessMeter.h"
+#include "engine/meters/PeakRmsMeter.h"
+#include "engine/analysis/ScopeHistory.h"
+#include "engine/meters/StereoMeter.h"
+#include "engine/meters/TruePeakMeter.h"
 
 #include <benchmark/benchmark.h>
 

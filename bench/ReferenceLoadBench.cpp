@@ -10,7 +10,7 @@
 // 80.7 MiB). Target: the WAV at least three times as fast as ffmpeg's pass; run it pinned,
 // e.g. `taskset -c 2 tonmirra_bench --benchmark_filter=referenceLoad`.
 
-#include "engine/ReferenceLoader.h"
+#include "engine/reference/ReferenceLoader.h"
 #include "tests/support/ReferenceFiles.h"
 
 #include <benchmark/benchmark.h>

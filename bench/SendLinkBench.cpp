@@ -5,6 +5,7 @@
 // receiving instance's input ring, as a host's real-time pace would let it.
 
 #include "engine/TonmirraProcessor.h"
+#include "tests/support/HostTransport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,18 +20,7 @@ constexpr int blockSize = 512;
 constexpr double sampleRate = 48000.0;
 constexpr int blocksPerBatch = 128;
 
-struct Transport : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setTimeInSamples (time);
-        info.setIsPlaying (true);
-        return info;
-    }
-
-    int64_t time = 0;
-};
+using Transport = tn::test::HostTransport;
 
 juce::AudioBuffer<float> makeBlock()
 {
@@ -113,6 +103,7 @@ void bandSoloFilter (benchmark::State& state)
 void processBlockBandSolo (benchmark::State& state)
 {
     Transport transport;
+    transport.samples = 0;
     auto processor = makeProcessor (juce::AudioProcessor::wrapperType_VST3, transport);
     auto* parameter = processor->parameters.getParameter ("bandSolo");
     parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) state.range (0)));
@@ -126,6 +117,7 @@ void processBlockBandSolo (benchmark::State& state)
 void processBlockSending (benchmark::State& state)
 {
     Transport transport;
+    transport.samples = 0;
     auto sender = makeProcessor (juce::AudioProcessor::wrapperType_AAX, transport);
     sender->setSend (true, true);
 
@@ -134,7 +126,7 @@ void processBlockSending (benchmark::State& state)
     timeBlocks (state, *sender, [&]
     {
         sender->processBlock (buffer, midi);
-        transport.time += blockSize;
+        *transport.samples += blockSize;
     }, [] {});
 }
 
@@ -143,6 +135,7 @@ void processBlockSending (benchmark::State& state)
 void processBlockReceiving (benchmark::State& state)
 {
     Transport transport;
+    transport.samples = 0;
     auto sender = makeProcessor (juce::AudioProcessor::wrapperType_AAX, transport);
     auto receiver = makeProcessor (juce::AudioProcessor::wrapperType_AAX, transport);
     sender->setSend (true, true);
@@ -160,7 +153,7 @@ void processBlockReceiving (benchmark::State& state)
     timeBlocks (state, *receiver, [&]
     {
         receiver->processBlock (received, midi);
-        transport.time += blockSize;
+        *transport.samples += blockSize;
     }, [&] { sender->processBlock (sent, midi); });
 
     if (! receiver->isReferenceAvailable())

@@ -48,7 +48,9 @@ void TonmirraEditor::updateFrame (double t)
     graph.setTilt (choiceOf (processor, ParamIds::tilt, 4));
     const auto relative = rawValue (processor, ParamIds::relative) > 0.5f;
     graph.setRelative (relative);
-    relativeButton.setButtonText (relative ? "Relative dB" : "Absolute dB");
+
+    if ((relativeButton.getButtonText() == "Relative dB") != relative)
+        relativeButton.setButtonText (relative ? "Relative dB" : "Absolute dB");
 
     // Band solo.
     const auto bits = processor.getBandSoloMode();
@@ -115,7 +117,7 @@ void TonmirraEditor::updateFrame (double t)
             updateSizeLimits();
             resized();
         }
-        else if (processor.isSending() != sendingInLayout)
+        else if (processor.isSendOn() != sendingInLayout)
         {
             resized();
         }
@@ -168,6 +170,16 @@ void TonmirraEditor::refreshControls()
     static const char* speedNames[] = { "Fast", "Medium", "Slow", "Long term" };
     static const char* smoothingNames[] = { "1/12", "1/6", "1/3", "1/2", "1", "2" };
     static const char* tiltNames[] = { "0", "1.5", "3", "4.5", "6" };
+
+    // The summaries are rebuilt only when what they say changed.
+    const std::array<int, 7> inputs { choiceOf (processor, ParamIds::speed, 3), rawValue (processor, ParamIds::hold) > 0.5f ? 1 : 0,
+                                      processor.getFocusRegion(), processor.getBandSoloMode(), processor.getListenMode(),
+                                      choiceOf (processor, ParamIds::smoothing, 5), choiceOf (processor, ParamIds::tilt, 4) };
+
+    if (inputs == summaryInputs)
+        return;
+
+    summaryInputs = inputs;
 
     auto analysis = juce::String (speedNames[choiceOf (processor, ParamIds::speed, 3)]);
 

@@ -31,7 +31,7 @@ LayoutInputs TonmirraEditor::currentLayoutInputs()
     in.refStripShown = refStripShown;
     in.updateVisible = updateButton.isVisible();
     in.linkAvailable = processor.isLinkAvailable();
-    in.sending = processor.isSending();
+    in.sending = processor.isSendOn();
     in.multipleReferences = TonmirraProcessor::getMultiRefs();
     in.matchOn = processor.parameters.getRawParameterValue (ParamIds::match)->load() > 0.5f;
     in.bandCount = bandStrip.getBandCount();

@@ -35,6 +35,10 @@ void TonmirraEditor::restoreLayout()
     graph.setFrequencyRange (fmin, fmax);
     graph.setZoom (zxlo, zxhi, zytop, zybot);
 
+    // A range that changed reported its full view, which the callback stored over the zoom: the
+    // zoom the window now shows is the one to keep.
+    saveZoom (zxlo, zxhi, zytop, zybot);
+
     analysisHeader.setExpanded (readBool (ui, "openAnalysis", true));
     displayHeader.setExpanded (readBool (ui, "openDisplay", true));
     bandsHeader.setExpanded (readBool (ui, "openBands", true));

@@ -111,7 +111,7 @@ void TonmirraEditor::endCrossoverGesture()
 
 void TonmirraEditor::sendClicked()
 {
-    processor.setSend (! processor.isSending(), true);
+    processor.setSend (! processor.isSendOn(), true);
     resized();
 }
 
@@ -235,11 +235,9 @@ void TonmirraEditor::showUpdateNotice (const vl::UpdateInfo& info)
     const auto wasVisible = updateButton.isVisible();
     UpdateNotice::showOnButton (updateButton, info);
 
+    // The button changes the top bar's widths, and so the minimum size.
     if (wasVisible != updateButton.isVisible())
-    {
-        updateSizeLimits();
-        resized();
-    }
+        applySize (getWidth(), getHeight());
 }
 
 void TonmirraEditor::openUpdatePage()

@@ -65,7 +65,7 @@ SizeInputs TonmirraEditor::currentSizeInputs() const
 bool TonmirraEditor::shouldShowRefStrip() const
 {
     return processor.hasReference() && (bool) processor.uiState.getProperty ("refStrip", true)
-           && ! (processor.isLinkAvailable() && processor.isSending());
+           && ! (processor.isLinkAvailable() && processor.isSendOn());
 }
 
 void TonmirraEditor::updateRefStripVisibility()
@@ -73,7 +73,14 @@ void TonmirraEditor::updateRefStripVisibility()
     refPill.scale = uiScale * vl::getTextScale();
 
     const auto hasFile = processor.hasReference();
-    refPill.setState (hasFile ? referenceDisplayName (processor.getReferencePath()) : juce::String(),
+
+    if (processor.getReferencePath() != shownReferencePath)
+    {
+        shownReferencePath = processor.getReferencePath();
+        shownReferenceName = referenceDisplayName (shownReferencePath);
+    }
+
+    refPill.setState (hasFile ? shownReferenceName : juce::String(),
                       processor.isLoading() && ! hasFile, processor.getReferenceMessage(),
                       processor.isReferenceAvailable(), processor.uiState.getProperty ("refStrip", true));
 
@@ -90,9 +97,8 @@ void TonmirraEditor::updateRefStripVisibility()
         applySize (getWidth(), change.height);
     }
 
-    if (refPill.getWidth() != refPill.getPreferredWidth() && refPill.isVisible())
-        resized();
-    else if (refPill.isVisible() == sendingInLayout)
+    // A hidden pill's width is never compared: it keeps whatever it had while sending.
+    if (refPillNeedsLayout (refPill.isVisible(), refPill.getWidth(), refPill.getPreferredWidth(), sendingInLayout))
         resized();
 }
 

@@ -68,7 +68,10 @@ void TonmirraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     const float* refL = nullptr;
     const float* refR = nullptr;
 
-    if (getBusCount (true) >= 2 && getChannelCountOfBus (true, 1) >= 1)
+    // A buffer without the side-chain's channels (a caller that gives only the main bus) has no
+    // side-chain: its channel pointers past the end are not audio.
+    if (getBusCount (true) >= 2 && getChannelCountOfBus (true, 1) >= 1
+        && buffer.getNumChannels() >= getChannelIndexInProcessBlockBuffer (true, 1, 0) + getChannelCountOfBus (true, 1))
     {
         auto sideBus = getBusBuffer (buffer, true, 1);
         refL = sideBus.getReadPointer (0);

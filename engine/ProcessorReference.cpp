@@ -3,8 +3,8 @@
 
 #include "TonmirraProcessor.h"
 
-#include "ReferenceAnalysis.h"
-#include "ReferenceLoader.h"
+#include "reference/ReferenceAnalysis.h"
+#include "reference/ReferenceLoader.h"
 
 #include <cmath>
 

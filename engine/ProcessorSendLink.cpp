@@ -10,32 +10,18 @@ namespace tn
 
 namespace
 {
-    constexpr const char* multiRefsKey = "tonmirraMultiRefs";
+    constexpr vl::MakerSettingKey<bool> multiRefsKey { "tonmirraMultiRefs", false, false, true };
 
-    std::atomic<bool>& multiRefsSetting()
+    vl::CachedMakerSetting<bool>& multiRefs()
     {
-        static std::atomic<bool> cache { TonmirraProcessor::readMultiRefsSetting() };
-        return cache;
+        static vl::CachedMakerSetting<bool> setting { multiRefsKey };
+        return setting;
     }
 }
 
-bool TonmirraProcessor::readMultiRefsSetting()
-{
-    return vl::openMakerSettings()->getBoolValue (multiRefsKey, false);
-}
-
-bool TonmirraProcessor::getMultiRefs()
-{
-    return multiRefsSetting().load();
-}
-
-void TonmirraProcessor::setMultiRefs (bool on)
-{
-    multiRefsSetting().exchange (on);
-
-    if (auto file = vl::openMakerSettings())
-        vl::writeSetting (*file, multiRefsKey, on);
-}
+bool TonmirraProcessor::readMultiRefsSetting()   { return multiRefsKey.read(); }
+bool TonmirraProcessor::getMultiRefs()           { return multiRefs().value.load(); }
+void TonmirraProcessor::setMultiRefs (bool on)   { multiRefs().set (on); }
 
 void TonmirraProcessor::setSend (bool on, bool pickFree)
 {
@@ -49,17 +35,17 @@ void TonmirraProcessor::setSend (bool on, bool pickFree)
         return;
     }
 
-    const auto multiRefs = getMultiRefs();
+    const auto multipleReferences = getMultiRefs();
 
     if (pickFree)
     {
         const auto owned = registry.findSlotOwnedBy (this);
 
-        if (! sending.load() || owned < 0 || (owned != 0 && ! multiRefs))
+        if (! sending.load() || owned < 0 || (owned != 0 && ! multipleReferences))
         {
             int target = 0;
 
-            if (multiRefs)
+            if (multipleReferences)
                 for (int slot = 0; slot < SendSlotRegistry::numSlots; ++slot)
                     if (registry.getOwner (slot) == nullptr)
                     {
@@ -73,7 +59,7 @@ void TonmirraProcessor::setSend (bool on, bool pickFree)
     else
     {
         // A restored Send instance does not take a slot away from one that is already sending.
-        registry.claim (multiRefs ? sendSlot : 0, this, false);
+        registry.claim (multipleReferences ? sendSlot : 0, this, false);
     }
 
     sending = true;

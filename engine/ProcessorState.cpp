@@ -6,9 +6,9 @@
 
 #include "TonmirraProcessor.h"
 
-#include "LayoutTree.h"
-#include "LimitedXml.h"
-#include "StateMigration.h"
+#include "state/LayoutTree.h"
+#include "state/LimitedXml.h"
+#include "state/StateMigration.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "../editor/TonmirraEditor.h"
 
-#include "AudioFormats.h"
+#include "files/AudioFormats.h"
 #include "../shared/ProductInfo.h"
 
 #include <cmath>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "AnalysisEngine.h"
-#include "BandSoloFilterState.h"
-#include "CurveData.h"
+#include "analysis/AnalysisEngine.h"
+#include "analysis/BandSoloFilterState.h"
+#include "analysis/CurveData.h"
 #include "Parameters.h"
-#include "ReferenceSlot.h"
-#include "SendSlotAccess.h"
-#include "StateHandOver.h"
+#include "reference/ReferenceSlot.h"
+#include "link/SendSlotAccess.h"
+#include "state/StateHandOver.h"
 #include "../phone/PhoneStream.h"
 #include "../shared/UpdateCheck.h"
 
@@ -91,6 +91,10 @@ public:
     /** Send is on and this instance holds a slot that is in use (slot 0, or any with multiple
         references on). */
     bool isSending() const;
+
+    /** Send is switched on, whether or not this instance holds a slot now (a paused sender's
+        window keeps its send panel). */
+    bool isSendOn() const { return sending.load(); }
 
     /** The process-wide multiple-references option (three slots instead of one): the cached value,
         its setter (cache first, then the maker-wide settings file) and the file's own value. */

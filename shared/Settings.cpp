@@ -8,11 +8,13 @@ namespace vl
 
 namespace
 {
-    void writeMakerSetting (const juce::String& key, const juce::var& value)
-    {
-        if (auto file = openMakerSettings())
-            writeSetting (*file, key, value);
-    }
+    constexpr MakerSettingKey<bool> showTipsKey { "showTips", true, false, true };
+    constexpr MakerSettingKey<int> textSizeKey { "textSize", 3, 1, 6 };
+    constexpr MakerSettingKey<int> skinKey { "skin", 0, 0, 5 };
+
+    CachedMakerSetting<bool>& showTips()   { static CachedMakerSetting<bool> s { showTipsKey }; return s; }
+    CachedMakerSetting<int>& textSize()    { static CachedMakerSetting<int> s { textSizeKey }; return s; }
+    CachedMakerSetting<int>& skin()        { static CachedMakerSetting<int> s { skinKey }; return s; }
 }
 
 std::unique_ptr<juce::PropertiesFile> openSettings (const juce::String& applicationName)
@@ -65,72 +67,19 @@ bool writeSetting (juce::PropertiesFile& file, const juce::String& key, const ju
     return file.saveIfNeeded();
 }
 
-bool readShowTips()
-{
-    return openMakerSettings()->getBoolValue ("showTips", true);
-}
+bool readShowTips()                        { return showTipsKey.read(); }
+std::atomic<bool>& showTipsSetting()       { return showTips().value; }
+bool getShowTips()                         { return showTips().value.load(); }
+void setShowTips (bool show)               { showTips().set (show); }
 
-std::atomic<bool>& showTipsSetting()
-{
-    static std::atomic<bool> cache { readShowTips() };
-    return cache;
-}
+int readTextSize()                         { return textSizeKey.read(); }
+std::atomic<int>& textSizeSetting()        { return textSize().value; }
+int getTextSize()                          { return textSize().value.load(); }
+void setTextSize (int size)                { textSize().set (size); }
 
-bool getShowTips()
-{
-    return showTipsSetting().load();
-}
-
-void setShowTips (bool show)
-{
-    showTipsSetting().exchange (show);
-    writeMakerSetting ("showTips", show);
-}
-
-int readTextSize()
-{
-    return juce::jlimit (1, 6, openMakerSettings()->getIntValue ("textSize", 3));
-}
-
-std::atomic<int>& textSizeSetting()
-{
-    static std::atomic<int> cache { readTextSize() };
-    return cache;
-}
-
-int getTextSize()
-{
-    return textSizeSetting().load();
-}
-
-void setTextSize (int size)
-{
-    size = juce::jlimit (1, 6, size);
-    textSizeSetting().exchange (size);
-    writeMakerSetting ("textSize", size);
-}
-
-int readSkin()
-{
-    return juce::jlimit (0, 5, openMakerSettings()->getIntValue ("skin", 0));
-}
-
-std::atomic<int>& skinSetting()
-{
-    static std::atomic<int> cache { readSkin() };
-    return cache;
-}
-
-int getSkinIndex()
-{
-    return skinSetting().load();
-}
-
-void setSkin (int index)
-{
-    index = juce::jlimit (0, 5, index);
-    skinSetting().exchange (index);
-    writeMakerSetting ("skin", index);
-}
+int readSkin()                             { return skinKey.read(); }
+std::atomic<int>& skinSetting()            { return skin().value; }
+int getSkinIndex()                         { return skin().value.load(); }
+void setSkin (int index)                   { skin().set (index); }
 
 } // namespace vl

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <type_traits>
 
 namespace vl
 {
@@ -25,6 +26,47 @@ juce::File getProductFolder();
 /** Sets one key of an open settings file and saves at once. A file that exists but could not be
     read is left as it is, so its other keys are never replaced by a one-key file. */
 bool writeSetting (juce::PropertiesFile& file, const juce::String& key, const juce::var& value);
+
+/** One key of the maker-wide settings file: its default and, for integers, its legal range. */
+template <typename T>
+struct MakerSettingKey
+{
+    const char* name;
+    T fallback, lowest, highest;
+
+    T limit (T v) const                { return juce::jlimit (lowest, highest, v); }
+
+    /** The value in the file now (the default when the key is missing), within the range. */
+    T read() const
+    {
+        auto file = openMakerSettings();
+
+        if constexpr (std::is_same_v<T, bool>)
+            return file->getBoolValue (name, fallback);
+        else
+            return limit (file->getIntValue (name, fallback));
+    }
+};
+
+/** One maker-wide setting as the process keeps it: read from the file when first used, then kept
+    in a cache that every window reads; a change goes to the cache and to the file. */
+template <typename T>
+struct CachedMakerSetting
+{
+    explicit CachedMakerSetting (MakerSettingKey<T> keyToUse) : key (keyToUse), value (key.read()) {}
+
+    void set (T v)
+    {
+        v = key.limit (v);
+        value.exchange (v);
+
+        if (auto file = openMakerSettings())
+            writeSetting (*file, key.name, v);
+    }
+
+    const MakerSettingKey<T> key;
+    std::atomic<T> value;
+};
 
 bool readShowTips();
 std::atomic<bool>& showTipsSetting();

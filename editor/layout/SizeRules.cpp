@@ -96,7 +96,8 @@ int getTopBarWidthWrapped (const SizeInputs& in)
 
 float getSlotButtonsDesignWidth (float t)
 {
-    return 52.0f * t + 3.0f * 26.0f * t + 3.0f * 3.0f;
+    // The caption's room, three buttons and three gaps, and 4 for rounding those seven parts.
+    return 52.0f * t + 3.0f * 26.0f * t + 3.0f * 3.0f + 4.0f;
 }
 
 int getTopBarHeight (float s, float t, bool wrapped)
@@ -201,6 +202,14 @@ StripResize getSizeForRefStrip (const SizeInputs& in, float s, int currentHeight
     }
 
     return r;
+}
+
+bool refPillNeedsLayout (bool pillVisible, int pillWidth, int preferredWidth, bool sendingInLayout)
+{
+    if (pillVisible == sendingInLayout)
+        return true;
+
+    return pillVisible && pillWidth != preferredWidth;
 }
 
 juce::Font makeMakerTitleFont (float x, float t)

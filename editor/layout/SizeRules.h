@@ -9,7 +9,14 @@ namespace tn
     minimum and maximum sizes, the top bar's widths and height, the reference strip's height, the
     window scale and the sizes the panel switches and the reference strip ask for. Design sizes
     are pixels at window scale 1 and text factor 1; t is the user's text factor
-    (vl::getTextScale), s the window scale. */
+    (vl::getTextScale), s the window scale.
+
+    How the window uses them: every size operation fills SizeInputs from the same switches the
+    layout reads (LayoutInputs::sizeInputs gives the same values) and applies getResizeLimits and
+    the new size together. Showing or hiding the reference strip: read the window's height first,
+    then set refStripShown, take getSizeForRefStrip with that height and apply the limits and
+    the size in one step (the framework already enlarges a window that is below a new minimum,
+    and adding the strip to that enlarged height would count it twice). */
 struct SizeInputs
 {
     float textScale = 1.0f;       // t
@@ -20,7 +27,7 @@ struct SizeInputs
     bool refStripShown = false;   // the reference strip under the top bar
     bool updateVisible = false;   // the "Update" button is shown
     bool linkAvailable = false;   // the send link exists (the "Send" button)
-    bool slotButtonsShown = false; // the three send-slot buttons have a place in row 1
+    bool slotButtonsShown = false; // the send link's multiple-references option is on (with the link)
 };
 
 /** The window scale's limits. */
@@ -36,14 +43,15 @@ int getMinimumWidth (const SizeInputs&);
 int getMinimumHeight (const SizeInputs&);
 
 /** Design widths of the top bar in one row and in two rows. Row 1 holds the three send-slot
-    buttons too while they have a place (52 t for the "Ref" caption, 3 x 26 t, 3 x 3). */
+    buttons too while they have a place (getSlotButtonsDesignWidth). */
 int getTopBarWidth (const SizeInputs&);
 int getTopBarWidthWrapped (const SizeInputs&);
 
 /** The top bar's height in window pixels: R(34 s t), or R(68 s t) in two rows. */
 int getTopBarHeight (float s, float t, bool wrapped);
 
-/** The design width the slot buttons and their caption take in row 1: 130 t + 9. */
+/** The design width the slot buttons and their caption take in row 1: 52 t for the "Ref"
+    caption, 3 x 26 t, 3 x 3 and 4 for rounding them at any scale: 130 t + 13. */
 float getSlotButtonsDesignWidth (float t);
 
 /** The extra design height of the second top-bar row: R(34 t). */
@@ -103,6 +111,11 @@ struct StripResize
 /** in: the inputs with refStripShown already set to the new state; s the window scale;
     currentHeight the height before the change; addedHeight what showing the strip added. */
 StripResize getSizeForRefStrip (const SizeInputs& in, float s, int currentHeight, int addedHeight);
+
+/** Whether the per-frame reference check must lay the window out again for the pill: it is shown
+    while sending or hidden while not, or, while it is shown, its width is not its preferred
+    width. A hidden pill's width is never compared (it keeps whatever it had). */
+bool refPillNeedsLayout (bool pillVisible, int pillWidth, int preferredWidth, bool sendingInLayout);
 
 /** The title fonts and their widths at a scale x, including what is drawn with the text: the
     maker's title its 10 x gap before it, the product's title the logo and its 7 x gap. */

@@ -108,122 +108,95 @@ std::pair<Placement, Placement> placeCrossoverValues (juce::Rectangle<int> strip
     return { shown (g.getPairBounds (0) + at), shown (g.getPairBounds (1) + at) };
 }
 
-WindowLayout computeWindowLayout (const LayoutInputs& in)
+namespace
 {
-    WindowLayout L;
-
-    if (in.width < 1 || in.height < 1)
-        return L;
-
-    L.valid = true;
-    const auto t = in.textScale;
-    const auto sizes = in.sizeInputs();
-    const auto sending = in.linkAvailable && in.sending;
-    L.sendingInLayout = sending;
-    L.textScale = t;
-
-    // Scale and rows.
-    const auto scale = computeWindowScale (in.width, in.height, sizes);
-    const auto s = scale.uiScale;
-    const auto st = s * t;
-    L.uiScale = s;
-    L.wrapped = scale.wrapped;
-    L.viewScale = s;
-    L.controlScale = st;
-    L.labelFontHeight = 12.5f * st;
-
-    L.topBarHeight = getTopBarHeight (s, t, L.wrapped);
-    const juce::Rectangle<int> topBar (0, 0, in.width, juce::jmin (in.height, L.topBarHeight));
-    auto row1 = topBar;
-    juce::Rectangle<int> row2;
-
-    if (L.wrapped)
+    /** What every stage of the layout shares: the scales, the send state and the top bar's rows. */
+    struct Pass
     {
-        row1 = topBar.withHeight (topBar.getHeight() / 2);
-        row2 = topBar.withTrimmedTop (row1.getHeight());
-    }
+        const LayoutInputs& in;
+        WindowLayout& L;
+        float s = 1.0f, t = 1.0f, st = 1.0f;
+        bool sending = false;
+        int buttonHeight = 0, controlHeight = 0;
+        juce::Rectangle<int> row2Left {};   // row 2 less the update button
+    };
 
-    L.topBarRow1 = row1;
-    L.topBarRow2 = row2;
-
-    // Row 1, right end, leftwards.
-    const auto buttonHeight = R (22.0f * st);
-    gapRight (row1, R (14.0f * s));
-    L.menuButton = shown (takeRight (row1, R (30.0f * st), buttonHeight));
-    gapRight (row1, R (6.0f * s));
-
-    const auto wrappedWidth = getTopBarWidthWrapped (sizes);
-    L.compactTopRow = L.wrapped && in.width < R ((float) (wrappedWidth + 200) * s);
-    L.compactSecondRow = L.wrapped
-                         && in.width < R ((80.0f * t + 14.0f + 8.0f + 96.0f * t + 4.0f + 10.0f + 164.0f * t + 14.0f) * s);
-
-    L.phoneCaption = L.compactTopRow ? juce::String() : juce::String ("Phone");
-    L.phoneButton = shown (takeRight (row1, R ((L.compactTopRow ? 30.0f : 76.0f) * st), buttonHeight), ! sending);
-
-    if (in.linkAvailable)
+    /** Row 1's right end, leftwards: menu, phone, Send, the update button, the four panel icons;
+        the update button goes to row 2's right end when the bar wraps. */
+    void placeTopBarRight (Pass& p)
     {
+        auto& L = p.L;
+        const auto& in = p.in;
+        const auto s = p.s, t = p.t, st = p.st;
+        auto row1 = L.topBarRow1;
+        p.row2Left = L.topBarRow2;
+
+        gapRight (row1, R (14.0f * s));
+        L.menuButton = shown (takeRight (row1, R (30.0f * st), p.buttonHeight));
         gapRight (row1, R (6.0f * s));
-        L.sendButton = shown (takeRight (row1, R (60.0f * st), buttonHeight));
-    }
 
-    auto row2Left = row2;
+        L.compactTopRow = L.wrapped && in.width < R ((float) (getTopBarWidthWrapped (in.sizeInputs()) + 200) * s);
+        L.compactSecondRow = L.wrapped
+                             && in.width < R ((80.0f * t + 14.0f + 8.0f + 96.0f * t + 4.0f + 10.0f + 164.0f * t + 14.0f) * s);
 
-    if (in.updateVisible)
-    {
-        if (L.wrapped)
-        {
-            gapRight (row2Left, R (14.0f * s));
-            L.updateButton = shown (takeRight (row2Left, R (120.0f * st), buttonHeight));
-        }
-        else
+        L.phoneCaption = L.compactTopRow ? juce::String() : juce::String ("Phone");
+        L.phoneButton = shown (takeRight (row1, R ((L.compactTopRow ? 30.0f : 76.0f) * st), p.buttonHeight), ! p.sending);
+
+        if (in.linkAvailable)
         {
             gapRight (row1, R (6.0f * s));
-            L.updateButton = shown (takeRight (row1, R (150.0f * st), buttonHeight));
+            L.sendButton = shown (takeRight (row1, R (60.0f * st), p.buttonHeight));
         }
+
+        if (in.updateVisible)
+        {
+            if (L.wrapped)
+            {
+                gapRight (p.row2Left, R (14.0f * s));
+                L.updateButton = shown (takeRight (p.row2Left, R (120.0f * st), p.buttonHeight));
+            }
+            else
+            {
+                gapRight (row1, R (6.0f * s));
+                L.updateButton = shown (takeRight (row1, R (150.0f * st), p.buttonHeight));
+            }
+        }
+
+        gapRight (row1, R ((L.compactTopRow ? 8.0f : 12.0f) * s));
+        const auto iconWidth = R ((L.compactTopRow ? 27.0f : 30.0f) * st);
+        const auto iconGap = R ((L.compactTopRow ? 2.0f : 3.0f) * s);
+        Placement* icons[] { &L.stereoButton, &L.dynamicsButton, &L.bandSummaryButton, &L.spectrumButton };
+
+        for (size_t i = 0; i < 4; ++i)
+        {
+            if (i > 0)
+                gapRight (row1, iconGap);
+
+            *icons[i] = shown (takeRight (row1, iconWidth, p.buttonHeight), ! p.sending);
+        }
+
+        L.iconEdge = L.spectrumButton.bounds.getX();
     }
 
-    gapRight (row1, R ((L.compactTopRow ? 8.0f : 12.0f) * s));
-    const auto iconWidth = R ((L.compactTopRow ? 27.0f : 30.0f) * st);
-    const auto iconGap = R ((L.compactTopRow ? 2.0f : 3.0f) * s);
-    Placement* icons[] { &L.stereoButton, &L.dynamicsButton, &L.bandSummaryButton, &L.spectrumButton };
-
-    for (size_t i = 0; i < 4; ++i)
+    /** Without the graph: the band strip along the bottom, then dynamics and scope centred as a
+        group, the scope growing first to 400 s, then dynamics to 300 s. */
+    void placePanelsWithoutGraph (Pass& p, juce::Rectangle<int> content)
     {
-        if (i > 0)
-            gapRight (row1, iconGap);
+        auto& L = p.L;
+        const auto& in = p.in;
+        const auto s = p.s;
+        const auto gap = R (8.0f * s);
 
-        *icons[i] = shown (takeRight (row1, iconWidth, buttonHeight), ! sending);
-    }
-
-    const auto E = L.spectrumButton.bounds.getX();
-    L.iconEdge = E;
-
-    // Reference strip and the content area.
-    const auto stripHeight = in.refStripShown ? getRefStripHeight (s, t) : 0;
-    L.refStrip = shown ({ 0, L.topBarHeight, in.width, stripHeight }, in.refStripShown);
-
-    const auto p = R (8.0f * s);
-    const auto top = L.topBarHeight + stripHeight;
-    juce::Rectangle<int> content (p, top + p, juce::jmax (0, in.width - 2 * p),
-                                  juce::jmax (0, juce::jmax (0, in.height - top) - 2 * p));
-
-    const auto panelGap = R (8.0f * s);
-    const auto stripBandHeight = R (52.0f * s);
-    juce::Rectangle<int> column;
-
-    if (! in.graphOn)
-    {
         if (in.bandSummaryOn)
         {
-            L.bandStrip = shown (content.removeFromBottom (juce::jmin (content.getHeight(), stripBandHeight)));
-            content.removeFromBottom (juce::jmin (panelGap, content.getHeight()));
+            L.bandStrip = shown (content.removeFromBottom (juce::jmin (content.getHeight(), R (52.0f * s))));
+            content.removeFromBottom (juce::jmin (gap, content.getHeight()));
         }
 
-        const auto D0 = in.dynamicsOn ? R (156.0f * s) : 0;
-        const auto S0 = in.stereoOn ? R (232.0f * s) : 0;
-        const auto G = in.dynamicsOn && in.stereoOn ? panelGap : 0;
-        auto spare = content.getWidth() - G - D0 - S0;
-        auto D = D0, S = S0;
+        auto D = in.dynamicsOn ? R (156.0f * s) : 0;
+        auto S = in.stereoOn ? R (232.0f * s) : 0;
+        const auto G = in.dynamicsOn && in.stereoOn ? gap : 0;
+        auto spare = content.getWidth() - G - D - S;
 
         if (S > 0 && spare >= 0)
         {
@@ -239,8 +212,16 @@ WindowLayout computeWindowLayout (const LayoutInputs& in)
         L.dynamicsPanel = shown ({ x0, content.getY(), D, content.getHeight() }, in.dynamicsOn);
         L.stereoScope = shown ({ x0 + D + G, content.getY(), S, content.getHeight() }, in.stereoOn);
     }
-    else
+
+    /** With the graph: scope and dynamics from the right, then the graph's column with the
+        controls bar on top and the band strip at the bottom. */
+    void placePanelsWithGraph (Pass& p, juce::Rectangle<int> content)
     {
+        auto& L = p.L;
+        const auto& in = p.in;
+        const auto s = p.s, t = p.t;
+        const auto gap = R (8.0f * s);
+
         if (in.stereoOn)
         {
             const auto minimum = R (232.0f * s);
@@ -248,193 +229,301 @@ WindowLayout computeWindowLayout (const LayoutInputs& in)
             const auto halfHeight = (int) (0.5f * (float) content.getHeight());
             W = halfHeight >= minimum ? juce::jmin (W, halfHeight) : minimum;
             L.stereoScope = shown (content.removeFromRight (juce::jmin (W, content.getWidth())));
-            content.removeFromRight (juce::jmin (panelGap, content.getWidth()));
+            content.removeFromRight (juce::jmin (gap, content.getWidth()));
         }
 
         if (in.dynamicsOn)
         {
             L.dynamicsPanel = shown (content.removeFromRight (juce::jmin (R (156.0f * s), content.getWidth())));
-            content.removeFromRight (juce::jmin (panelGap, content.getWidth()));
+            content.removeFromRight (juce::jmin (gap, content.getWidth()));
         }
 
-        column = content;
+        auto column = content;
 
         if (in.sidebarShown)
         {
-            L.controlsBarBounds = column.removeFromTop (juce::jmin (column.getHeight(), R ((float) R (24.0f * t + 16.0f) * s)));
+            const auto barHeight = R ((float) R (24.0f * t + 16.0f) * s);
+            L.controlsBarBounds = column.removeFromTop (juce::jmin (column.getHeight(), barHeight));
             L.controlsBar = layoutControlsBar (L.controlsBarBounds.reduced (R (10.0f * s), R (8.0f * s)), s, t);
             L.controlsDividerBounds = L.controlsBar.divider;
-            column.removeFromTop (juce::jmin (panelGap, column.getHeight()));
+            column.removeFromTop (juce::jmin (gap, column.getHeight()));
         }
 
         if (in.bandSummaryOn)
         {
-            L.bandStrip = shown (column.removeFromBottom (juce::jmin (column.getHeight(), stripBandHeight)));
+            L.bandStrip = shown (column.removeFromBottom (juce::jmin (column.getHeight(), R (52.0f * s))));
             column.removeFromBottom (juce::jmin (R (6.0f * s), column.getHeight()));
         }
 
         L.graph = shown (column);
     }
 
-    if (! (in.graphOn && in.sidebarShown))
+    /** Hide Controls, Hold and Reset in the graph's title row, after its title; the graph draws
+        its own title-row items from the inset on. */
+    void placeGraphTitleRow (Pass& p)
     {
-        L.controlsBar = {};
-        L.controlsBar.smoothingText = smoothingLong;
-        L.controlsBar.tiltText = tiltLong;
-    }
-
-    std::tie (L.xoverLowValue, L.xoverHighValue) = placeCrossoverValues (L.bandStrip.bounds, L.bandStrip.visible,
-                                                                         in.bandCount, sending, s, t);
-
-    // The graph's title row: Hide Controls, Hold, Reset after the title.
-    if (in.graphOn)
-    {
+        auto& L = p.L;
+        const auto s = p.s, t = p.t;
         const auto g = L.graph.bounds;
-        const auto gl = makeGraphLayout ((float) g.getWidth(), (float) g.getHeight(), t);
-        const auto b = juce::jmax (R (gl.titleHeight) - 2, 12);
-        const auto T = R (getGraphTitleBoxWidth (gl, t));
+        const auto layout = makeGraphLayout ((float) g.getWidth(), (float) g.getHeight(), t);
+        const auto b = juce::jmax (R (layout.titleHeight) - 2, 12);
+        const auto titleWidth = R (getGraphTitleBoxWidth (layout, t));
 
-        const juce::Rectangle<int> controls (g.getX() + T + R (8.0f * s), g.getY() + 1,
-                                             R ((in.sidebarShown ? 92.0f : 96.0f) * st), b);
+        const juce::Rectangle<int> controls (g.getX() + titleWidth + R (8.0f * s), g.getY() + 1,
+                                             R ((p.in.sidebarShown ? 92.0f : 96.0f) * p.st), b);
         const juce::Rectangle<int> hold (controls.getRight() + R (6.0f * s), controls.getY(), R (1.3f * (float) b), b);
         const juce::Rectangle<int> reset (hold.getRight() + R (3.0f * s), hold.getY(), hold.getWidth(), b);
-        L.controlsButton = shown (controls, ! sending);
-        L.holdButton = shown (hold, ! sending);
-        L.resetButton = shown (reset, ! sending);
+        L.controlsButton = shown (controls, ! p.sending);
+        L.holdButton = shown (hold, ! p.sending);
+        L.resetButton = shown (reset, ! p.sending);
         L.graphTitleInset = (float) (reset.getRight() + R (8.0f * s) - g.getX());
     }
 
-    // Titles, slot buttons and the pill, row 1's left part.
-    const auto row1Height = L.topBarRow1.getHeight();
-    const auto M = (int) std::ceil (getMakerTitleWidth (s, t));
-    const auto P = (int) std::ceil (getProductTitleWidth (s, t));
-    const auto pillShown = ! sending;
-    const auto Q = pillShown ? R (14.0f * s) + R (30.0f * st) : 0;
-    L.makerTitleShown = ! L.wrapped || Q + P + M + R (20.0f * s) + R (14.0f * s) <= E;
-    auto x = P + (L.makerTitleShown ? M : 0) + R (14.0f * s);
-
-    L.slotButtonsShown = in.linkAvailable && in.multipleReferences;
-
-    if (L.slotButtonsShown)
+    /** Everything below the top bar: the reference strip, the panels, the crossover values and
+        the graph's title row. */
+    void placeContent (Pass& p)
     {
-        const auto w = R (26.0f * st);
-        x += R (52.0f * st);
+        auto& L = p.L;
+        const auto& in = p.in;
+        const auto s = p.s;
 
-        for (auto& slot : L.slotButtons)
+        const auto stripHeight = in.refStripShown ? getRefStripHeight (s, p.t) : 0;
+        L.refStrip = shown ({ 0, L.topBarHeight, in.width, stripHeight }, in.refStripShown);
+
+        const auto pad = R (8.0f * s);
+        const auto top = L.topBarHeight + stripHeight;
+        const juce::Rectangle<int> content (pad, top + pad, juce::jmax (0, in.width - 2 * pad),
+                                            juce::jmax (0, juce::jmax (0, in.height - top) - 2 * pad));
+
+        if (in.graphOn)
         {
-            slot = shown ({ x, (row1Height - buttonHeight) / 2, w, buttonHeight }, ! sending);
-            x += w + R (3.0f * s);
+            placePanelsWithGraph (p, content);
+            placeGraphTitleRow (p);
         }
-    }
-
-    L.matchActive = in.matchOn;
-    const auto matchWidthWhole = R ((L.matchActive ? 164.0f : 100.0f) * st);
-    const auto rowControlHeight = R (24.0f * st);
-    const auto monoWidthWhole = R (48.0f * st);
-    const auto N = L.wrapped ? 0
-                             : matchWidthWhole + 2 * monoWidthWhole + R (10.0f * s) + R (4.0f * s) + R (8.0f * s)
-                                   + R (80.0f * st);
-    const auto A = E - x - R (12.0f * s);
-
-    if (pillShown)
-    {
-        const auto pillScale = st;
-        const auto pillWidth = [&] (bool narrow)
+        else
         {
-            return in.pillWidth ? in.pillWidth (pillScale, narrow) : R (30.0f * pillScale);
-        };
+            placePanelsWithoutGraph (p, content);
+        }
 
-        L.pillNarrow = A - N - (L.wrapped ? 0 : R (68.0f * st)) - R (14.0f * s) - pillWidth (false) < 0;
-        L.refPill = shown ({ x + R (14.0f * s), (row1Height - rowControlHeight) / 2, pillWidth (L.pillNarrow), rowControlHeight });
-        x = L.refPill.bounds.getRight();
+        if (! (in.graphOn && in.sidebarShown))
+        {
+            L.controlsBar.smoothingText = smoothingLong;
+            L.controlsBar.tiltText = tiltLong;
+        }
+
+        std::tie (L.xoverLowValue, L.xoverHighValue) = placeCrossoverValues (L.bandStrip.bounds, L.bandStrip.visible,
+                                                                             in.bandCount, p.sending, s, p.t);
     }
 
-    // Listen group: listen segments, Mono and Side, the match status.
-    int y = 0, rightLimit = 0;
-
-    if (L.wrapped)
+    /** The room the listen group needs right of the pill in one row (0 in two rows). */
+    int listenGroupRoom (const Pass& p)
     {
-        L.listenLabelShown = false;
-        x = R (14.0f * s);
-        rightLimit = row2Left.getRight() - R (8.0f * s);
-        y = row2.getY() + (row2.getHeight() - rowControlHeight) / 2;
+        if (p.L.wrapped)
+            return 0;
+
+        const auto s = p.s, st = p.st;
+        return R ((p.L.matchActive ? 164.0f : 100.0f) * st) + 2 * R (48.0f * st) + R (10.0f * s) + R (4.0f * s)
+               + R (8.0f * s) + R (80.0f * st);
     }
-    else
+
+    /** Row 1's left part after the titles: the slot buttons and the pill, whole or narrow.
+        Returns the x where the listen group may start in one row. */
+    int placeTitlesSlotsAndPill (Pass& p)
     {
-        L.listenLabelShown = E - N - x - R (12.0f * s) - R (68.0f * st) >= 0;
-        x += L.listenLabelShown ? R (68.0f * st) : R (14.0f * s);
-        rightLimit = E - R (12.0f * s);
-        y = (row1Height - rowControlHeight) / 2;
+        auto& L = p.L;
+        const auto& in = p.in;
+        const auto s = p.s, t = p.t, st = p.st;
+        const auto E = L.iconEdge;
+        const auto row1Height = L.topBarRow1.getHeight();
+
+        const auto M = (int) std::ceil (getMakerTitleWidth (s, t));
+        const auto P = (int) std::ceil (getProductTitleWidth (s, t));
+        const auto pillShown = ! p.sending;
+        const auto Q = pillShown ? R (14.0f * s) + R (30.0f * st) : 0;
+        L.slotButtonsShown = in.linkAvailable && in.multipleReferences;
+
+        // The slot buttons and their caption take room in row 1 before the pill, so the maker
+        // title gives way to them as well.
+        const auto slotWidth = R (26.0f * st);
+        const auto slotsRoom = L.slotButtonsShown ? R (52.0f * st) + 3 * (slotWidth + R (3.0f * s)) : 0;
+        L.makerTitleShown = ! L.wrapped || Q + slotsRoom + P + M + R (20.0f * s) + R (14.0f * s) <= E;
+        auto x = P + (L.makerTitleShown ? M : 0) + R (14.0f * s);
+
+        if (L.slotButtonsShown)
+        {
+            x += R (52.0f * st);
+
+            for (auto& slot : L.slotButtons)
+            {
+                slot = shown ({ x, (row1Height - p.buttonHeight) / 2, slotWidth, p.buttonHeight }, ! p.sending);
+                x += slotWidth + R (3.0f * s);
+            }
+        }
+
+        if (pillShown)
+        {
+            const auto pillWidth = [&] (bool narrow) { return in.pillWidth ? in.pillWidth (st, narrow) : R (30.0f * st); };
+            const auto room = E - x - R (12.0f * s) - listenGroupRoom (p) - (L.wrapped ? 0 : R (68.0f * st));
+            L.pillNarrow = room - R (14.0f * s) - pillWidth (false) < 0;
+            L.refPill = shown ({ x + R (14.0f * s), (row1Height - p.controlHeight) / 2, pillWidth (L.pillNarrow), p.controlHeight });
+            x = L.refPill.bounds.getRight();
+        }
+
+        return x;
     }
 
-    const auto Wb = R ((L.compactSecondRow ? 42.0f : 48.0f) * st);
-    const auto Gb = R ((L.compactSecondRow ? 6.0f : 8.0f) * s);
-    L.matchCompact = L.compactSecondRow;
-    L.matchWidth = L.matchActive && L.matchCompact ? R (92.0f * st) : matchWidthWhole;
-    const auto Wm = L.matchWidth;
-    int Wl = 0, Gm = R (10.0f * s);
-
-    if (L.compactSecondRow)
+    /** The listen segments, Mono and Side and the match status: after the pill in one row
+        (centred over the graph when there is room), at row 2's left in two rows. */
+    void placeListenGroup (Pass& p, int x)
     {
-        Wl = R (76.0f * st);
-        Gm = R (6.0f * s);
+        auto& L = p.L;
+        const auto s = p.s, st = p.st;
+        const auto E = L.iconEdge;
+        int y = 0, rightLimit = 0;
+
+        if (L.wrapped)
+        {
+            L.listenLabelShown = false;
+            x = R (14.0f * s);
+            rightLimit = p.row2Left.getRight() - R (8.0f * s);
+            y = L.topBarRow2.getY() + (L.topBarRow2.getHeight() - p.controlHeight) / 2;
+        }
+        else
+        {
+            L.listenLabelShown = E - listenGroupRoom (p) - x - R (12.0f * s) - R (68.0f * st) >= 0;
+            x += L.listenLabelShown ? R (68.0f * st) : R (14.0f * s);
+            rightLimit = E - R (12.0f * s);
+            y = (L.topBarRow1.getHeight() - p.controlHeight) / 2;
+        }
+
+        const auto Wb = R ((L.compactSecondRow ? 42.0f : 48.0f) * st);
+        const auto Gb = R ((L.compactSecondRow ? 6.0f : 8.0f) * s);
+        L.matchCompact = L.compactSecondRow;
+        L.matchWidth = R ((! L.matchActive ? 100.0f : L.matchCompact ? 92.0f : 164.0f) * st);
+        const auto Wm = L.matchWidth;
+        int Wl = 0, Gm = R (10.0f * s);
+
+        if (L.compactSecondRow)
+        {
+            Wl = R (76.0f * st);
+            Gm = R (6.0f * s);
+        }
+        else if (L.wrapped)
+        {
+            Wl = R (110.0f * st);
+        }
+        else
+        {
+            const auto room = rightLimit - 2 * Wb - x - R (4.0f * s) - Gm - Wm - Gb;
+            Wl = room < R (80.0f * st) ? R (80.0f * st) : juce::jmin (room, R (150.0f * st));
+
+            const auto total = R (4.0f * s) + 2 * Wb + Wl + Gm + Wm + Gb;
+            const auto c = L.graph.bounds.getX() + L.graph.bounds.getWidth() / 2 - total / 2;
+
+            if (x <= c)
+                x = juce::jmin (c, juce::jmax (x, rightLimit - total));
+        }
+
+        const auto h = p.controlHeight;
+        L.listenSegments = shown ({ x, y, Wl, h }, ! p.sending);
+        L.monoButton = shown ({ L.listenSegments.bounds.getRight() + Gb, y, Wb, h }, ! p.sending);
+        L.sideButton = shown ({ L.monoButton.bounds.getRight(), y, Wb, h }, ! p.sending);
+        L.matchStatus = shown ({ L.sideButton.bounds.getRight() + Gm, y, Wm, h }, ! p.sending);
     }
-    else if (L.wrapped)
+
+    /** While sending, Send moves beside the menu and the send panel covers everything below the
+        top bar. */
+    void placeSendLink (Pass& p)
     {
-        Wl = R (110.0f * st);
+        auto& L = p.L;
+        const auto& in = p.in;
+
+        if (! in.linkAvailable)
+            return;
+
+        if (p.sending)
+            L.sendButton.bounds.setX (L.menuButton.bounds.getX() - R (6.0f * p.s) - L.sendButton.bounds.getWidth());
+
+        L.sendPanel = shown ({ 0, L.topBarHeight, in.width, juce::jmax (0, in.height - L.topBarHeight) }, p.sending);
     }
-    else
+
+    /** The top bar, the logo, the titles, the captions and the controls bar's panel. */
+    void describePaint (Pass& p)
     {
-        const auto room = rightLimit - 2 * Wb - x - R (4.0f * s) - Gm - Wm - Gb;
-        Wl = room < R (80.0f * st) ? R (80.0f * st) : juce::jmin (room, R (150.0f * st));
+        auto& L = p.L;
+        const auto s = p.s, t = p.t, st = p.st;
+        auto& pt = L.paint;
+
+        pt.topBar = L.topBarRow1.getUnion (L.topBarRow2);
+        pt.rowHeight = L.topBarRow1.getHeight();
+        pt.rowCentre = pt.rowHeight / 2;
+        pt.logoDiameter = 13.0f * st;
+        pt.logoLineWidth = juce::jmax (1.6f * s, 1.3f);
+        const auto d = pt.logoDiameter;
+        const auto ringY = (float) pt.rowCentre - d / 2.0f;
+        const auto left = (float) R (14.0f * s);
+        pt.mixRing = { left + pt.logoLineWidth / 2.0f, ringY, d, d };
+        pt.refRing = { left + 0.55f * d, ringY, d, d };
+        pt.productTitle = { left + 1.55f * d + 7.0f * s, 0.0f, 400.0f, (float) pt.rowHeight };
+        pt.makerTitleShown = L.makerTitleShown;
+        pt.makerTitle = { pt.productTitle.getX() + getProductTextWidth (s, t) + 10.0f * s, s, 400.0f, (float) pt.rowHeight };
+
+        pt.captionFontHeight = 12.5f * st;
+        pt.listenCaptionShown = L.listenSegments.visible && L.listenLabelShown;
+        pt.listenCaption = { L.listenSegments.bounds.getX() - R (60.0f * st), 0, R (52.0f * st), pt.topBar.getHeight() };
+        // The "Ref" caption sits on row 1 beside the slot buttons, in one row or two.
+        pt.refCaptionShown = p.in.linkAvailable && L.slotButtons[0].visible;
+        pt.refCaption = { L.slotButtons[0].bounds.getX() - R (36.0f * st), 0, R (30.0f * st), pt.rowHeight };
+
+        pt.controlsBarShown = ! p.sending && p.in.sidebarShown && ! L.controlsBarBounds.isEmpty();
+        pt.controlsBar = L.controlsBarBounds;
+        pt.controlsDivider = L.controlsDividerBounds;
     }
+}
 
-    if (! L.wrapped)
-    {
-        const auto total = R (4.0f * s) + 2 * Wb + Wl + Gm + Wm + Gb;
-        const auto c = L.graph.bounds.getX() + L.graph.bounds.getWidth() / 2 - total / 2;
+WindowLayout computeWindowLayout (const LayoutInputs& in)
+{
+    WindowLayout L;
 
-        if (x <= c)
-            x = juce::jmin (c, juce::jmax (x, rightLimit - total));
-    }
+    if (in.width < 1 || in.height < 1)
+        return L;
 
-    L.listenSegments = shown ({ x, y, Wl, rowControlHeight }, ! sending);
-    L.monoButton = shown ({ L.listenSegments.bounds.getRight() + Gb, y, Wb, rowControlHeight }, ! sending);
-    L.sideButton = shown ({ L.monoButton.bounds.getRight(), y, Wb, rowControlHeight }, ! sending);
-    L.matchStatus = shown ({ L.sideButton.bounds.getRight() + Gm, y, Wm, rowControlHeight }, ! sending);
+    // A text factor out of reason is taken as the default one.
+    auto safe = in;
 
-    // Sending: Send moves beside the menu, the send panel covers everything below the top bar.
-    if (sending)
-        L.sendButton.bounds.setX (L.menuButton.bounds.getX() - R (6.0f * s) - L.sendButton.bounds.getWidth());
+    if (! (std::isfinite (safe.textScale) && safe.textScale > 0.1f && safe.textScale < 10.0f))
+        safe.textScale = 1.0f;
 
-    if (in.linkAvailable)
-        L.sendPanel = shown ({ 0, L.topBarHeight, in.width, juce::jmax (0, in.height - L.topBarHeight) }, sending);
+    Pass p { safe, L };
+    L.valid = true;
+    p.t = safe.textScale;
+    p.sending = safe.linkAvailable && safe.sending;
+    L.sendingInLayout = p.sending;
+    L.textScale = p.t;
+    L.matchActive = safe.matchOn;
 
-    // What paint draws.
-    auto& pt = L.paint;
-    pt.topBar = topBar;
-    pt.rowHeight = L.wrapped ? juce::jmax (0, topBar.getHeight() / 2) : topBar.getHeight();
-    pt.rowCentre = pt.rowHeight / 2;
-    pt.logoDiameter = 13.0f * st;
-    pt.logoLineWidth = juce::jmax (1.6f * s, 1.3f);
-    const auto d = pt.logoDiameter;
-    const auto ringY = (float) pt.rowCentre - d / 2.0f;
-    pt.mixRing = { (float) R (14.0f * s) + pt.logoLineWidth / 2.0f, ringY, d, d };
-    pt.refRing = { (float) R (14.0f * s) + 0.55f * d, ringY, d, d };
-    pt.productTitle = { (float) R (14.0f * s) + 1.55f * d + 7.0f * s, 0.0f, 400.0f, (float) pt.rowHeight };
-    pt.makerTitleShown = L.makerTitleShown;
-    pt.makerTitle = { pt.productTitle.getX() + getProductTextWidth (s, t) + 10.0f * s, s, 400.0f, (float) pt.rowHeight };
+    const auto scale = computeWindowScale (safe.width, safe.height, safe.sizeInputs());
+    p.s = scale.uiScale;
+    p.st = p.s * p.t;
+    p.buttonHeight = R (22.0f * p.st);
+    p.controlHeight = R (24.0f * p.st);
+    L.uiScale = p.s;
+    L.wrapped = scale.wrapped;
+    L.viewScale = p.s;
+    L.controlScale = p.st;
+    L.labelFontHeight = 12.5f * p.st;
 
-    pt.captionFontHeight = 12.5f * st;
-    pt.listenCaptionShown = L.listenSegments.visible && L.listenLabelShown;
-    pt.listenCaption = { L.listenSegments.bounds.getX() - R (60.0f * st), 0, R (52.0f * st), topBar.getHeight() };
-    // The "Ref" caption sits on row 1 beside the slot buttons, in one row or two.
-    pt.refCaptionShown = in.linkAvailable && L.slotButtons[0].visible;
-    pt.refCaption = { L.slotButtons[0].bounds.getX() - R (36.0f * st), 0, R (30.0f * st), pt.rowHeight };
+    // One row is the whole bar; two rows split it, the upper half rounded down.
+    L.topBarHeight = getTopBarHeight (p.s, p.t, L.wrapped);
+    const juce::Rectangle<int> topBar (0, 0, safe.width, juce::jmin (safe.height, L.topBarHeight));
+    L.topBarRow1 = L.wrapped ? topBar.withHeight (topBar.getHeight() / 2) : topBar;
+    L.topBarRow2 = L.wrapped ? topBar.withTrimmedTop (L.topBarRow1.getHeight()) : juce::Rectangle<int>();
 
-    pt.controlsBarShown = ! sending && in.sidebarShown && ! L.controlsBarBounds.isEmpty();
-    pt.controlsBar = L.controlsBarBounds;
-    pt.controlsDivider = L.controlsDividerBounds;
+    placeTopBarRight (p);
+    placeContent (p);
+    placeListenGroup (p, placeTitlesSlotsAndPill (p));
+    placeSendLink (p);
+    describePaint (p);
     return L;
 }
 

@@ -2,7 +2,7 @@
 
 #include "SendPanelLayout.h"
 #include "SendPanelText.h"
-#include "../../engine/SendSlotRegistry.h"
+#include "../../engine/link/SendSlotRegistry.h"
 #include "../../engine/TonmirraProcessor.h"
 #include "../../shared/Fonts.h"
 #include "../../shared/Palette.h"

@@ -1,6 +1,6 @@
 #include "SlotButtons.h"
 
-#include "../../engine/SendSlotRegistry.h"
+#include "../../engine/link/SendSlotRegistry.h"
 
 namespace tn
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/AnalysisEngine.h"
+#include "engine/analysis/AnalysisEngine.h"
 
 #include <array>
 #include <cmath>

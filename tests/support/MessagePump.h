@@ -13,8 +13,9 @@ inline void pumpMessages (int milliseconds = 50)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-/** Runs the message loop until the condition holds or the time is up; returns the condition. */
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 2000)
+/** Runs the message loop until the condition holds or the time is up; returns the condition. The
+    default allows for a loaded machine (CI runs tests in parallel on two cores). */
+inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 

@@ -4,7 +4,7 @@
 // written with the framework's writers (or ffmpeg for MP3), a reader that claims whatever its
 // file says, and access to the processor's loader.
 
-#include "engine/AudioFormats.h"
+#include "engine/files/AudioFormats.h"
 #include "engine/TonmirraProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>

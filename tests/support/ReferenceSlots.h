@@ -3,8 +3,8 @@
 // Crafted reference files for the views: audio made in the test and installed on a processor
 // through its synchronous install path, with the overview and block tables the loader builds.
 
-#include "engine/ReferenceBlocks.h"
-#include "engine/ReferenceLoader.h"
+#include "engine/reference/ReferenceBlocks.h"
+#include "engine/reference/ReferenceLoader.h"
 #include "engine/TonmirraProcessor.h"
 
 #include <cmath>

@@ -3,8 +3,8 @@
 // Crafted analysis snapshots for the views: flat curves, a spike, runs of differences and
 // readings, on the engine's own 320-point grid.
 
-#include "engine/AnalysisSnapshot.h"
-#include "engine/SpectrumGrid.h"
+#include "engine/analysis/AnalysisSnapshot.h"
+#include "engine/analysis/SpectrumGrid.h"
 
 #include <cmath>
 

@@ -1,6 +1,7 @@
 // The audio path at 48 kHz: the exact ramps of the match gain, the listen crossfade and mono/side,
 // clipping, the side-chain and mono buses, oversized and empty blocks, denormals and the timeline.
 
+#include "support/HostTransport.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -330,6 +331,27 @@ TEST (AudioPath, MainBusWithNoChannelsIsLeftAlone)
     EXPECT_TRUE (bitIdentical (block, 1, 0, original, 1, 0, 256));
 }
 
+TEST (AudioPath, ABufferWithoutTheSideChainsChannelsHasNoSideChain)
+{
+    // The stereo side-chain is on, but the caller hands three channels instead of four: the
+    // pointers past them are the buffer's own spare slots, not audio, and must not be read.
+    ProcessorHarness h (stereo, stereo, 48000.0, 256);
+    setParameter (h.processor, "listen", 1.0f);
+
+    std::vector<float> left (256, 0.25f), right (256, -0.25f), spare (256, 0.5f);
+    float* channels[] { left.data(), right.data(), spare.data() };
+    juce::MidiBuffer midi;
+
+    for (int i = 0; i < 40; ++i)
+    {
+        juce::AudioBuffer<float> block (channels, 3, 256);
+        h.processor.processBlock (block, midi);
+    }
+
+    EXPECT_FALSE (h.processor.isReferenceAvailable()) << "no side-chain reached the block";
+    EXPECT_EQ (left.back(), 0.0f) << "listening to a missing reference fades to silence";
+}
+
 //==============================================================================
 TEST (AudioPath, DenormalsAreFlushedInsideTheCallback)
 {
@@ -358,13 +380,6 @@ TEST (AudioPath, DenormalsAreFlushedInsideTheCallback)
 }
 
 //==============================================================================
-/** A play head that reports what the test tells it. */
-struct FixedPlayHead : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override { return position; }
-    juce::Optional<PositionInfo> position;
-};
-
 TEST (AudioPath, WithoutAPlayHeadConsecutiveBlocksGetConsecutivePositions)
 {
     ProcessorHarness h;
@@ -404,17 +419,10 @@ TEST (AudioPath, PlayHeadTimeInSamplesHoldsTheCounter)
     {
         SCOPED_TRACE (c.what);
         ProcessorHarness h;
-        FixedPlayHead head;
-
-        if (c.reportsPosition)
-        {
-            juce::AudioPlayHead::PositionInfo info;
-
-            if (c.timeInSamples)
-                info.setTimeInSamples (*c.timeInSamples);
-
-            head.position = info;
-        }
+        tn::test::HostTransport head;
+        head.reportsPosition = c.reportsPosition;
+        head.playing = false;
+        head.samples = c.timeInSamples;
 
         h.run (constantSignal ({ 0.1f, 0.1f }, 300), 100); // counter at 300
         h.processor.setPlayHead (&head);

@@ -2,7 +2,7 @@
 // all-passes, the crossover limits and smoothing, the fades, and that no crossover can drive a
 // section above the Nyquist frequency.
 
-#include "engine/BandSoloFilterState.h"
+#include "engine/analysis/BandSoloFilterState.h"
 
 #include <gtest/gtest.h>
 

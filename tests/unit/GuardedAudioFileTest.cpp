@@ -2,10 +2,10 @@
 // audio around them reads intact whatever the chunks' sizes, and a raised cancel ends the file
 // for a reader that is still opening it.
 
-#include "engine/AudioFileLayout.h"
-#include "engine/AudioFormats.h"
-#include "engine/GuardedAudioFile.h"
-#include "engine/GuardedFileStream.h"
+#include "engine/files/AudioFileLayout.h"
+#include "engine/files/AudioFormats.h"
+#include "engine/files/GuardedAudioFile.h"
+#include "engine/files/GuardedFileStream.h"
 #include "support/ReferenceFiles.h"
 
 #include <gtest/gtest.h>

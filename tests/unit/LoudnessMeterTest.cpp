@@ -1,7 +1,7 @@
 // Loudness meter: the EBU Tech 3341 loudness cases and the Tech 3342 loudness-range cases,
 // synthesised at 44.1, 48 and 96 kHz, plus the meter's own edge cases and bad input.
 
-#include "engine/LoudnessMeter.h"
+#include "engine/meters/LoudnessMeter.h"
 #include "support/MeterSignals.h"
 
 #include <gtest/gtest.h>

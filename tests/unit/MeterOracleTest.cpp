@@ -7,8 +7,8 @@
 // - a mono signal is measured as two identical channels (dual mono), 3 dB above a one-channel
 //   measurement.
 
-#include "engine/LoudnessMeter.h"
-#include "engine/TruePeakMeter.h"
+#include "engine/meters/LoudnessMeter.h"
+#include "engine/meters/TruePeakMeter.h"
 #include "support/MeterSignals.h"
 
 #include <ebur128.h>

@@ -1,9 +1,9 @@
 // MP3 reference files: gapless decoding checked against ffmpeg's own decode of the same file at
 // every MPEG rate, corrupted streams, seeking, and the format that reads ".mp3" files.
 
-#include "engine/Mpg123AudioFormat.h"
-#include "engine/AudioFormats.h"
-#include "engine/ReferenceLoader.h"
+#include "engine/files/Mpg123AudioFormat.h"
+#include "engine/files/AudioFormats.h"
+#include "engine/reference/ReferenceLoader.h"
 #include "support/ReferenceFiles.h"
 
 #include <gtest/gtest.h>

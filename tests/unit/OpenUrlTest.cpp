@@ -174,7 +174,7 @@ struct SystemOpenerFixture : ::testing::Test
 
     static void waitFor (const std::function<bool()>& done)
     {
-        for (int i = 0; i < 500 && ! done(); ++i)
+        for (int i = 0; i < 3000 && ! done(); ++i)   // a loaded machine may take seconds to start a script
             juce::Thread::sleep (10);
     }
 

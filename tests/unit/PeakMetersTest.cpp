@@ -1,9 +1,9 @@
 // Sample peak and RMS, true peak and the listen-mode transform.
 
 #include "engine/ListenMode.h"
-#include "engine/MeterInput.h"
-#include "engine/PeakRmsMeter.h"
-#include "engine/TruePeakMeter.h"
+#include "engine/meters/MeterInput.h"
+#include "engine/meters/PeakRmsMeter.h"
+#include "engine/meters/TruePeakMeter.h"
 #include "support/MeterSignals.h"
 
 #include <gtest/gtest.h>

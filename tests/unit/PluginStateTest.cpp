@@ -1,7 +1,7 @@
 // The plug-in state: the chunk's layout, round trips, older states, chunks that must change
 // nothing, repeated children, values that are not numbers and the reference file of a restore.
 
-#include "engine/StateMigration.h"
+#include "engine/state/StateMigration.h"
 #include "support/MessagePump.h"
 #include "support/ReferenceFiles.h"
 #include "support/StateChunks.h"

@@ -1,7 +1,7 @@
 // Preset files: their exact text, saving, listing and loading, older files, the user's default
 // that new instances apply, the factory default and files that must change nothing.
 
-#include "engine/LimitedXml.h"
+#include "engine/state/LimitedXml.h"
 #include "shared/Settings.h"
 #include "support/MessagePump.h"
 #include "support/StateChunks.h"

@@ -6,6 +6,7 @@
 // New audio-path features add their rows to steadyModes().
 
 #include "engine/TonmirraProcessor.h"
+#include "support/HostTransport.h"
 #include "support/AudioThreadWatch.h"
 #include "support/EditorHarness.h"
 #include "support/MessagePump.h"
@@ -152,21 +153,15 @@ std::function<void (tn::TonmirraProcessor&)> matchGainOf (float decibels)
 /** A host transport for the audio thread: time runs on with the blocks, jumps 0.3 s ahead every
     eighth block and back to the start once past 1.9 s (so that following the timeline
     resynchronises both ways), and stops for every sixteenth block. */
-struct RunningPlayHead : public juce::AudioPlayHead
+struct RunningPlayHead : tn::test::HostTransport
 {
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying (playing);
-        info.setTimeInSeconds (seconds);
-        return info;
-    }
+    RunningPlayHead()   { restart(); }
 
     void advance()
     {
         ++block;
-        seconds += AudioThreadHost::blockSize / AudioThreadHost::rate + (block % 8 == 0 ? 0.3 : 0.0);
-        seconds = seconds > 1.9 ? 0.1 : seconds;
+        auto t = *seconds + AudioThreadHost::blockSize / AudioThreadHost::rate + (block % 8 == 0 ? 0.3 : 0.0);
+        seconds = t > 1.9 ? 0.1 : t;
         playing = block % 16 != 15;
     }
 
@@ -177,8 +172,6 @@ struct RunningPlayHead : public juce::AudioPlayHead
         block = 0;
     }
 
-    double seconds = 0.5;
-    bool playing = true;
     int block = 0;
 };
 

@@ -1,7 +1,7 @@
 // The waveform's whole-file block tables: their blocks, their exact values, and how they travel
 // from the loader through the processor.
 
-#include "engine/ReferenceBlocks.h"
+#include "engine/reference/ReferenceBlocks.h"
 
 #include "support/MessagePump.h"
 #include "support/ReferenceFiles.h"

@@ -1,7 +1,7 @@
 // Reading reference files: every format from real files, the limits on what a file may claim,
 // and the error texts.
 
-#include "engine/ReferenceLoader.h"
+#include "engine/reference/ReferenceLoader.h"
 #include "support/ReferenceFiles.h"
 
 #include <gtest/gtest.h>

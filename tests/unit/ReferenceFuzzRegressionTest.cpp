@@ -1,7 +1,7 @@
 // Hostile reference files, run through the same path as the fuzzer (tools/fuzz-reference): each
 // must end in an error text or a valid load, never in a crash, a hang or a huge allocation.
 
-#include "engine/AudioFormats.h"
+#include "engine/files/AudioFormats.h"
 #include "support/ReferenceFiles.h"
 #include "tools/fuzz-reference/FuzzReferenceInput.h"
 

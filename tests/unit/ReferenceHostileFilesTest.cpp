@@ -2,7 +2,7 @@
 // recursively, and FLAC headers that promise more audio than the file holds. Each file is made
 // here from a few lines of code.
 
-#include "engine/ReferenceLoader.h"
+#include "engine/reference/ReferenceLoader.h"
 #include "support/MessagePump.h"
 #include "support/ReferenceFiles.h"
 

@@ -1,8 +1,8 @@
 // Whole-file results of the reference analysis against ffmpeg's ebur128 filter on the same
 // file: integrated loudness, loudness range and true peak of generated programme material.
 
-#include "engine/ReferenceLoader.h"
-#include "engine/TruePeakMeter.h"
+#include "engine/reference/ReferenceLoader.h"
+#include "engine/meters/TruePeakMeter.h"
 #include "support/ReferenceFiles.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // resynchronisation, the transport, the interpolation and the playback lock.
 
 #include "engine/CatmullRom.h"
+#include "support/HostTransport.h"
 #include "support/ReferenceFiles.h"
 
 #include <gtest/gtest.h>
@@ -27,24 +28,6 @@ TEST (CatmullRom, SmallFixture)
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ (interpolateCatmullRom (s, 4, c.x), c.expected) << c.x;
 }
-
-/** A play head whose transport and time the test sets. */
-struct TestPlayHead : public juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying (playing);
-
-        if (seconds.has_value())
-            info.setTimeInSeconds (*seconds);
-
-        return info;
-    }
-
-    bool playing = true;
-    std::optional<double> seconds;
-};
 
 /** Installs a file whose samples count up (sample k holds k / scale in both channels), so every
     output sample tells the file position it came from. */
@@ -83,7 +66,7 @@ struct PlaybackFixture : public ::testing::Test
     }
 
     TonmirraProcessor processor;
-    TestPlayHead head;
+    tn::test::HostTransport head;
     std::vector<float> left, right;
 };
 

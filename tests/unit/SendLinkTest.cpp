@@ -4,6 +4,7 @@
 
 #include "engine/TonmirraProcessor.h"
 #include "shared/Settings.h"
+#include "support/HostTransport.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -40,20 +41,13 @@ float signalAt (int seed, int channel, int64_t position)
     return (float) (h & 0xffff) / 65536.0f - 0.5f;
 }
 
-/** The host's transport, shared by all instances. */
-struct TestPlayHead : juce::AudioPlayHead
+/** The host's transport, shared by all instances: playing from sample 0. */
+tn::test::HostTransport startedTransport()
 {
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setTimeInSamples (time);
-        info.setIsPlaying (playing);
-        return info;
-    }
-
-    int64_t time = 0;
-    bool playing = true;
-};
+    tn::test::HostTransport transport;
+    transport.samples = 0;
+    return transport;
+}
 
 /** Instances on one host transport; each block is main-bus audio of a seeded signal at the
     block's position plus a silent side-chain. */
@@ -81,7 +75,7 @@ public:
 
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < blockSize; ++i)
-                buffer.setSample (ch, i, signalAt (seed, ch, head.time + i));
+                buffer.setSample (ch, i, signalAt (seed, ch, (*head.samples) + i));
 
         juce::MidiBuffer midi;
         p.processBlock (buffer, midi);
@@ -98,7 +92,7 @@ public:
             }
     }
 
-    TestPlayHead head;
+    tn::test::HostTransport head = startedTransport();
     std::vector<std::unique_ptr<TonmirraProcessor>> processors;
 };
 
@@ -142,7 +136,7 @@ TEST_F (SendLink, ReceiverIsDelayedAndReadsTheSenderInStep)
 
     for (int block = 0; block < 40; ++block)
     {
-        rig.head.time = (int64_t) block * blockSize;
+        rig.head.samples = (int64_t) block * blockSize;
 
         // The host may run the tracks in any order: alternate it.
         juce::AudioBuffer<float> own, heard, sent;
@@ -159,7 +153,7 @@ TEST_F (SendLink, ReceiverIsDelayedAndReadsTheSenderInStep)
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < blockSize; ++i)
             {
-                const auto p = rig.head.time + i;
+                const auto p = (*rig.head.samples) + i;
                 ASSERT_EQ (sent.getSample (ch, i), signalAt (1, ch, p)) << "the sender's audio passes unchanged";
                 ASSERT_EQ (own.getSample (ch, i), p >= linkDelay ? signalAt (2, ch, p - linkDelay) : 0.0f) << "position " << p;
                 ASSERT_EQ (heard.getSample (ch, i), expectedReference (1, ch, p, 0)) << "position " << p;
@@ -174,11 +168,11 @@ TEST_F (SendLink, ReceiverIsDelayedAndReadsTheSenderInStep)
     ASSERT_TRUE (latencyBecomes (receiver, 0));
     EXPECT_EQ (receiver.getLinkLatency(), 0);
 
-    rig.head.time += blockSize;
+    (*rig.head.samples) += blockSize;
     const auto own = rig.process (receiver, 2);
 
     for (int i = 0; i < blockSize; ++i)
-        ASSERT_EQ (own.getSample (0, i), signalAt (2, 0, rig.head.time + i)) << "undelayed again";
+        ASSERT_EQ (own.getSample (0, i), signalAt (2, 0, (*rig.head.samples) + i)) << "undelayed again";
 }
 
 TEST_F (SendLink, DestroyedSenderReleasesItsSlot)
@@ -256,7 +250,7 @@ protected:
 
         for (int block = 0; block < blocks; ++block)
         {
-            rig.head.time = playing ? start + (int64_t) block * blockSize : start;
+            rig.head.samples = playing ? start + (int64_t) block * blockSize : start;
 
             if (block % 2 == 0)
                 for (auto& [w, seed] : writers)
@@ -270,8 +264,8 @@ protected:
 
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < blockSize; ++i)
-                    ASSERT_EQ (heard.getSample (ch, i), expected (ch, rig.head.time + i))
-                        << what << ", block " << block << ", position " << rig.head.time + i;
+                    ASSERT_EQ (heard.getSample (ch, i), expected (ch, (*rig.head.samples) + i))
+                        << what << ", block " << block << ", position " << (*rig.head.samples) + i;
         }
     }
 
@@ -571,14 +565,14 @@ TEST_F (SendLink, NothingOfTheLinkUnderVst3)
 
     for (int block = 0; block < 8; ++block)
     {
-        rig.head.time = (int64_t) block * blockSize;
+        rig.head.samples = (int64_t) block * blockSize;
         rig.process (aaxSender, 1);
         const auto own = rig.process (vst3, 2);
         const auto heard = rig.process (vst3Listener, 3);
 
         for (int i = 0; i < blockSize; ++i)
         {
-            ASSERT_EQ (own.getSample (0, i), signalAt (2, 0, rig.head.time + i)) << "not delayed";
+            ASSERT_EQ (own.getSample (0, i), signalAt (2, 0, (*rig.head.samples) + i)) << "not delayed";
             ASSERT_EQ (heard.getSample (0, i), 0.0f) << "the side-chain (silent) is the reference";
         }
     }

@@ -1,5 +1,5 @@
-#include "engine/SpectrumAnalyser.h"
-#include "engine/SpectrumGrid.h"
+#include "engine/analysis/SpectrumAnalyser.h"
+#include "engine/analysis/SpectrumGrid.h"
 
 #include <gtest/gtest.h>
 

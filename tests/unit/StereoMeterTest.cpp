@@ -1,7 +1,7 @@
 // Stereo meter readings, its averaging and the scope history ring.
 
-#include "engine/ScopeHistory.h"
-#include "engine/StereoMeter.h"
+#include "engine/analysis/ScopeHistory.h"
+#include "engine/meters/StereoMeter.h"
 
 #include <gtest/gtest.h>
 

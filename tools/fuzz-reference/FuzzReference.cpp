@@ -2,7 +2,7 @@
 
 #include "FuzzReferenceInput.h"
 
-#include "engine/AudioFormats.h"
+#include "engine/files/AudioFormats.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {

@@ -4,8 +4,8 @@
 // formats that try it), the rest are its bytes. The file is decoded and analysed whole and then
 // in a section, exactly as a dropped file and a section change would be.
 
-#include "engine/ReferenceAnalysis.h"
-#include "engine/ReferenceLoader.h"
+#include "engine/reference/ReferenceAnalysis.h"
+#include "engine/reference/ReferenceLoader.h"
 
 #include <cstddef>
 #include <cstdint>

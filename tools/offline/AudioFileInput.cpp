@@ -1,6 +1,6 @@
 #include "AudioFileInput.h"
 
-#include "engine/GuardedAudioFile.h"
+#include "engine/files/GuardedAudioFile.h"
 
 #include <cmath>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "OfflineOptions.h"
 
-#include "engine/GuardedAudioFile.h"
+#include "engine/files/GuardedAudioFile.h"
 
 #include <cmath>
 #include <cstdlib>

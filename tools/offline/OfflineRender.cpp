@@ -1,6 +1,6 @@
 #include "OfflineRender.h"
 
-#include "engine/AudioFormats.h"
+#include "engine/files/AudioFormats.h"
 
 namespace tn::offline
 {

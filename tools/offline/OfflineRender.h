@@ -3,7 +3,7 @@
 #include "AudioFileInput.h"
 #include "OfflineOptions.h"
 
-#include "engine/AnalysisSnapshot.h"
+#include "engine/analysis/AnalysisSnapshot.h"
 #include "engine/TonmirraProcessor.h"
 
 #include <functional>

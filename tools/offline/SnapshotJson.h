@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/AnalysisSnapshot.h"
-#include "engine/CurveData.h"
+#include "engine/analysis/AnalysisSnapshot.h"
+#include "engine/analysis/CurveData.h"
 
 #include <juce_core/juce_core.h>
 

@@ -2,7 +2,7 @@
 
 #include "BandGeometry.h"
 #include "../CachedLayer.h"
-#include "../../engine/AnalysisSnapshot.h"
+#include "../../engine/analysis/AnalysisSnapshot.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

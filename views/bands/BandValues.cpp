@@ -1,6 +1,7 @@
 #include "BandValues.h"
 
 #include "../NumberText.h"
+#include "../RangeText.h"
 #include "../../engine/Parameters.h"
 #include "../../shared/FormatFrequency.h"
 
@@ -57,16 +58,16 @@ juce::String bandRangeText (int band, float crossoverLow, float crossoverHigh)
 {
     switch (band)
     {
-        case 0:  return "20 Hz - " + vl::formatFrequency (crossoverLow);
-        case 1:  return vl::formatFrequency (crossoverLow) + " - " + vl::formatFrequency (crossoverHigh);
-        default: return vl::formatFrequency (crossoverHigh) + " - 20 kHz";
+        case 0:  return formatRange ("20 Hz", vl::formatFrequency (crossoverLow));
+        case 1:  return formatRange (vl::formatFrequency (crossoverLow), vl::formatFrequency (crossoverHigh));
+        default: return formatRange (vl::formatFrequency (crossoverHigh), "20 kHz");
     }
 }
 
 juce::String regionRangeText (int region)
 {
     const auto& r = frequencyRegions[(size_t) juce::jlimit (0, 6, region)];
-    return vl::formatFrequency (r.lowHz) + " - " + vl::formatFrequency (r.highHz);
+    return formatRange (vl::formatFrequency (r.lowHz), vl::formatFrequency (r.highHz));
 }
 
 const char* regionShortName (int region)

@@ -3,7 +3,7 @@
 #include "DynamicsLayout.h"
 #include "MeterBallistics.h"
 #include "../CachedLayer.h"
-#include "../../engine/AnalysisSnapshot.h"
+#include "../../engine/analysis/AnalysisSnapshot.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

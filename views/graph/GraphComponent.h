@@ -5,7 +5,7 @@
 #include "GraphLayout.h"
 #include "ShadingLayer.h"
 
-#include "../../engine/AnalysisSnapshot.h"
+#include "../../engine/analysis/AnalysisSnapshot.h"
 #include "../../shared/Fonts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,6 +1,6 @@
 #include "WaveformColumns.h"
 
-#include "../../engine/ReferenceBlocks.h"
+#include "../../engine/reference/ReferenceBlocks.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../../engine/AnalysisSnapshot.h"
+#include "../../engine/analysis/AnalysisSnapshot.h"
 
 namespace tn
 {

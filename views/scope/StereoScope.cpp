@@ -3,7 +3,7 @@
 #include "ListenCaption.h"
 #include "../NumberText.h"
 #include "../TitleFont.h"
-#include "../../engine/AnalysisEngine.h"
+#include "../../engine/analysis/AnalysisEngine.h"
 #include "../../shared/Fonts.h"
 #include "../../shared/Palette.h"
 #include "../../shared/PanelPainting.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../../engine/Readings.h"
+#include "../../engine/meters/Readings.h"
 
 #include <juce_core/juce_core.h>
 

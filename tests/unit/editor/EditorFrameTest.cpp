@@ -294,3 +294,54 @@ TEST (EditorFrame, ListenStaysUsableWhileRefIsChosen)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST (EditorFrame, TheDisplaysRefreshRunsFramesUnlessTheyAreManual)
+{
+    EditorHarness h;
+    h.play (0.2);
+    pumpMessages (200);
+    EXPECT_EQ (Access::snapshotsCopied (*h.editor), 0);   // manual: only the test's frames
+
+    setManualFrames (false);
+    EXPECT_TRUE (pumpUntil ([&h] { return Access::snapshotsCopied (*h.editor) == 1; }, 2000));
+    setManualFrames (true);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST (EditorFrame, SectionSummaries)
+{
+    struct Case { float bandSolo; int focus; float mono, side, speed, hold, smoothing, tilt; const char* analysis; const char* bands; const char* display; };
+    const std::vector<Case> cases {
+        { 0, -1, 0, 0, 1, 0, 2, 3, "Medium", "Full range", "1/3 oct \xc2\xb7 tilt 4.5" },
+        { 6, -1, 1, 0, 0, 1, 1, 0, "Fast \xc2\xb7 Hold", "Solo Low+High \xc2\xb7 Mono", "1/6 oct \xc2\xb7 tilt 0" },
+        { 0, 3, 0, 1, 3, 0, 5, 4, "Long term", "Solo Mids \xc2\xb7 Side", "2 oct \xc2\xb7 tilt 6" },
+        { 0, -1, 1, 0, 2, 0, 0, 1, "Slow", "Full range \xc2\xb7 Mono", "1/12 oct \xc2\xb7 tilt 1.5" },
+    };
+
+    for (const auto& c : cases)
+    {
+        EditorHarness h;
+        setPlainParameter (*h.processor, ParamIds::bandSolo, c.bandSolo);
+        h.processor->setFocusRegion (c.focus);
+        setPlainParameter (*h.processor, ParamIds::mono, c.mono);
+        setPlainParameter (*h.processor, ParamIds::side, c.side);
+        setPlainParameter (*h.processor, ParamIds::speed, c.speed);
+        setPlainParameter (*h.processor, ParamIds::hold, c.hold);
+        setPlainParameter (*h.processor, ParamIds::smoothing, c.smoothing);
+        setPlainParameter (*h.processor, ParamIds::tilt, c.tilt);
+        pumpMessages (5);
+        h.frame();
+        EXPECT_EQ (Access::header (*h.editor, 0).getSummary(), juce::String::fromUTF8 (c.analysis));
+        EXPECT_EQ (Access::header (*h.editor, 2).getSummary(), juce::String::fromUTF8 (c.bands));
+        EXPECT_EQ (Access::header (*h.editor, 1).getSummary(), juce::String::fromUTF8 (c.display));
+    }
+}
+
+} // namespace

@@ -102,6 +102,25 @@ TEST (EditorSizeState, ZoomAndLegendsAreKeptAndRestoredExactly)
     EXPECT_TRUE (Access::scope (e).areRefDotsShown());
 }
 
+TEST (EditorSizeState, ARestoredRangeKeepsTheRestoredZoom)
+{
+    EditorHarness h (juce::AudioProcessor::wrapperType_VST3, false);
+    auto& ui = h.processor->uiState;
+    ui.setProperty ("fmin", 50.0, nullptr);
+    ui.setProperty ("fmax", 16000.0, nullptr);
+    ui.setProperty ("zxlo", 100.0, nullptr);
+    ui.setProperty ("zxhi", 5000.0, nullptr);
+    ui.setProperty ("zytop", 12.0, nullptr);
+    ui.setProperty ("zybot", -48.0, nullptr);
+    h.open();
+
+    EXPECT_EQ (Access::graph (*h.editor).getFullRange(), std::make_pair (50.0f, 16000.0f));
+    EXPECT_EQ ((double) ui.getProperty ("zxlo"), 100.0);
+    EXPECT_EQ ((double) ui.getProperty ("zxhi"), 5000.0);
+    EXPECT_EQ ((double) ui.getProperty ("zytop"), 12.0);
+    EXPECT_EQ ((double) ui.getProperty ("zybot"), -48.0);
+}
+
 TEST (EditorSizeState, HostResizesAreConstrained)
 {
     EditorHarness h;

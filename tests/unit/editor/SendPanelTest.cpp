@@ -6,7 +6,7 @@
 #include "editor/send/SendPanelLayout.h"
 #include "editor/send/SendPanelText.h"
 #include "editor/send/SlotButtons.h"
-#include "engine/SendSlotRegistry.h"
+#include "engine/link/SendSlotRegistry.h"
 #include "shared/LookAndFeel.h"
 #include "shared/Palette.h"
 

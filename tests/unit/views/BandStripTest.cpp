@@ -134,18 +134,18 @@ TEST (BandValues, TextsAndRanges)
     struct Range { int band; float low, high; const char* text; };
 
     const Range ranges[] {
-        { 0, 150, 5000, "20 Hz - 150 Hz" },
-        { 1, 150, 4987.3f, "150 Hz - 4.99 kHz" },      // never "4.9873 kHz"
-        { 2, 150, 4980, "4.98 kHz - 20 kHz" },
-        { 1, 1500, 5000, "1.5 kHz - 5 kHz" },
-        { 1, 999.6f, 12345, "1000 Hz - 12.3 kHz" },
+        { 0, 150, 5000, "20 Hz – 150 Hz" },
+        { 1, 150, 4987.3f, "150 Hz – 4.99 kHz" },      // never "4.9873 kHz"
+        { 2, 150, 4980, "4.98 kHz – 20 kHz" },
+        { 1, 1500, 5000, "1.5 kHz – 5 kHz" },
+        { 1, 999.6f, 12345, "1000 Hz – 12.3 kHz" },
     };
 
     for (const auto& c : ranges)
-        EXPECT_EQ (tn::bandRangeText (c.band, c.low, c.high), c.text) << c.band;
+        EXPECT_EQ (tn::bandRangeText (c.band, c.low, c.high), juce::String (juce::CharPointer_UTF8 (c.text))) << c.band;
 
-    EXPECT_EQ (tn::regionRangeText (0), "20 Hz - 60 Hz");
-    EXPECT_EQ (tn::regionRangeText (6), "12 kHz - 20 kHz");
+    EXPECT_EQ (tn::regionRangeText (0), juce::String (juce::CharPointer_UTF8 ("20 Hz – 60 Hz")));   // the one dash of every range
+    EXPECT_EQ (tn::regionRangeText (6), juce::String (juce::CharPointer_UTF8 ("12 kHz – 20 kHz")));
 }
 
 TEST_F (BandStripTest, MeansOverEachRangeSkippingMissingPoints)
@@ -418,20 +418,20 @@ TEST_F (BandStripTest, BandCountAndTooltips)
         { strip.getTitleBounds().getCentre(), "Bands\nClick to close." },
         { strip.getModeButtonBounds (0).getCentre(), "Bands\nShow 3 bands (Low, Mid, High) or 7 (Sub to Air)." },
         { { 300, 26 }, "Bands\nYour mix against the reference, band by band. Click a band to hear just that band." },
-        { band (0), "Low, 20 Hz - 150 Hz\nA bar to the right: the reference has more here. To the left: your mix has more.\n\nClick to hear just this band" },
-        { band (1), "Mid, 150 Hz - 4.99 kHz\nA bar to the right: the reference has more here. To the left: your mix has more.\n\nClick to go back to the full range" },
+        { band (0), "Low, 20 Hz – 150 Hz\nA bar to the right: the reference has more here. To the left: your mix has more.\n\nClick to hear just this band" },
+        { band (1), "Mid, 150 Hz – 4.99 kHz\nA bar to the right: the reference has more here. To the left: your mix has more.\n\nClick to go back to the full range" },
     };
 
     for (const auto& c : cases)
     {
-        const auto text = juce::String (c.text);
+        const auto text = juce::String (juce::CharPointer_UTF8 (c.text));
         const auto expected = text.startsWith ("Bands") ? text : bullet + text;
         EXPECT_EQ (strip.getTooltipAt (c.at), expected) << c.at.toString();
     }
 
     strip.setBandCount (7);
-    EXPECT_TRUE (strip.getTooltipAt (band (6)).startsWith (bullet + "Air, 12 kHz - 20 kHz\n"));
-    EXPECT_TRUE (strip.getTooltipAt (band (2)).startsWith (bullet + "Low Mids, 250 Hz - 500 Hz\n"));
+    EXPECT_TRUE (strip.getTooltipAt (band (6)).startsWith (bullet + juce::String (juce::CharPointer_UTF8 ("Air, 12 kHz – 20 kHz\n"))));
+    EXPECT_TRUE (strip.getTooltipAt (band (2)).startsWith (bullet + juce::String (juce::CharPointer_UTF8 ("Low Mids, 250 Hz – 500 Hz\n"))));
 }
 
 TEST_F (BandStripTest, IdleWhenTheFrameBringsNothingNew)

@@ -1,6 +1,6 @@
 #include "views/scope/StereoScope.h"
 
-#include "engine/AnalysisEngine.h"
+#include "engine/analysis/AnalysisEngine.h"
 #include "shared/Fonts.h"
 #include "shared/Palette.h"
 #include "shared/Settings.h"

@@ -5,7 +5,7 @@
 #include "views/dynamics/DynamicsPanel.h"
 #include "views/scope/StereoScope.h"
 
-#include "engine/AnalysisEngine.h"
+#include "engine/analysis/AnalysisEngine.h"
 #include "shared/Fonts.h"
 
 #include "support/SnapshotBuilder.h"

@@ -2,7 +2,7 @@
 
 #include "PictureRequest.h"
 
-#include "engine/AnalysisSnapshot.h"
+#include "engine/analysis/AnalysisSnapshot.h"
 #include "engine/TonmirraProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

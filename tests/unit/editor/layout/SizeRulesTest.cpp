@@ -108,6 +108,7 @@ TEST_F (SizeRules, TopBarWidthsAndHeights)
         int textSize;
         bool update, link;
         int oneRow, twoRows;
+        bool slots = false;
     };
 
     // One row at t 1: 102.07 + 102.27 + 14 + 44 + 94 + 282 + 153 + 132 = 923.3; update + 156,
@@ -121,6 +122,9 @@ TEST_F (SizeRules, TopBarWidthsAndHeights)
         { 1, false, false, 782, 315 },
         { 6, false, false, 1315, 515 },
         { 6, true, true, 1642, 611 },
+        // The send-slot buttons need room in row 1 too: 52 + 3 x 26 + 3 x 3 + 4 = 143 at t 1.
+        { 3, false, true, 923 + 66 + 143, 368 + 66 + 143, true },
+        { 3, true, true, 1145 + 143, 434 + 143, true },
     };
 
     for (const auto& c : cases)
@@ -128,8 +132,10 @@ TEST_F (SizeRules, TopBarWidthsAndHeights)
         Switches on;
         on.update = c.update;
         on.link = c.link;
-        const auto in = inputs (textScaleOf (c.textSize), on);
-        const auto what = "text " + std::to_string (c.textSize) + (c.update ? " update" : "") + (c.link ? " link" : "");
+        auto in = inputs (textScaleOf (c.textSize), on);
+        in.slotButtonsShown = c.slots;
+        const auto what = "text " + std::to_string (c.textSize) + (c.update ? " update" : "") + (c.link ? " link" : "")
+                          + (c.slots ? " slots" : "");
         EXPECT_EQ (tn::getTopBarWidth (in), c.oneRow) << what;
         EXPECT_EQ (tn::getTopBarWidthWrapped (in), c.twoRows) << what;
     }
@@ -305,6 +311,31 @@ TEST_F (SizeRules, ReferenceStripAddsAndRemovesItsHeightOnce)
     EXPECT_EQ (tn::getRefStripHeight (1.0f, 1.0f), 124);
     EXPECT_EQ (tn::getRefStripHeight (2.2f, 1.0f), 273);
     EXPECT_EQ (tn::getRefStripHeight (1.5f, 1.5f), 219);
+}
+
+TEST_F (SizeRules, PillRelayoutOnlyForAShownPill)
+{
+    struct Case
+    {
+        const char* what;
+        bool visible;
+        int width, preferred;
+        bool sending, relayout;
+    };
+
+    const Case cases[] {
+        { "settled", true, 142, 142, false, false },
+        { "new name", true, 142, 180, false, true },
+        { "shown while sending", true, 142, 142, true, true },
+        { "hidden while not sending", false, 142, 142, false, true },
+        // While sending the hidden pill keeps its last width, which need not match: no relayout
+        // on every frame for it.
+        { "hidden while sending, stale width", false, 142, 180, true, false },
+        { "hidden while sending", false, 142, 142, true, false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (tn::refPillNeedsLayout (c.visible, c.width, c.preferred, c.sending), c.relayout) << c.what;
 }
 
 TEST_F (SizeRules, TitleFonts)

@@ -10,16 +10,23 @@
 #include "shared/Fonts.h"
 #include "shared/Settings.h"
 #include "shared/Palette.h"
+#include "views/bands/BandGeometry.h"
 #include "views/refpill/RefPill.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 namespace
 {
 
 using Rect = juce::Rectangle<int>;
+
+int R2 (float x)
+{
+    return juce::roundToInt (x);
+}
 
 /** A pill as wide as the drop invitation: 142 at scale 1, or 30 narrow. */
 int fixedPillWidth (float scale, bool narrow)
@@ -167,11 +174,22 @@ TEST_F (WindowLayoutTest, DefaultWindowAtScaleOneAndTwoPointTwo)
     EXPECT_FLOAT_EQ (big.controlScale, 2.2f);
 }
 
-TEST_F (WindowLayoutTest, EmptyWindowIsLeftAlone)
+TEST_F (WindowLayoutTest, EmptyWindowAndBadTextFactor)
 {
     EXPECT_FALSE (tn::computeWindowLayout (makeInputs (0, 540, 3)).valid);
     EXPECT_FALSE (tn::computeWindowLayout (makeInputs (1220, 0, 3)).valid);
     EXPECT_TRUE (tn::computeWindowLayout (makeInputs (1, 1, 3)).valid);
+
+    // A text factor out of reason lays the window out as the default one does.
+    for (const auto bad : { std::numeric_limits<float>::quiet_NaN(), 0.0f, -1.0f, 1.0e9f })
+    {
+        auto in = makeInputs (1220, 540, 3);
+        in.textScale = bad;
+        const auto l = tn::computeWindowLayout (in);
+        EXPECT_FLOAT_EQ (l.textScale, 1.0f) << bad;
+        EXPECT_EQ (l.graph.bounds, Rect (8, 42, 787, 432)) << bad;
+        EXPECT_EQ (l.menuButton.bounds, Rect (1176, 6, 30, 22)) << bad;
+    }
 }
 
 TEST_F (WindowLayoutTest, TopBarFormsSwitchAtTheirThresholds)
@@ -222,3 +240,430 @@ TEST_F (WindowLayoutTest, TopBarFormsSwitchAtTheirThresholds)
 }
 
 } // namespace
+
+namespace
+{
+
+/** The pill's own preferred width, with a file name or without. */
+struct RealPill
+{
+    explicit RealPill (const juce::String& name)
+    {
+        pill.setState (name, false, {}, false, true);
+    }
+
+    std::function<int (float, bool)> widthFunction()
+    {
+        return [this] (float scale, bool narrow)
+        {
+            pill.scale = scale;
+            pill.narrow = narrow;
+            return pill.getPreferredWidth();
+        };
+    }
+
+    tn::RefPill pill;
+};
+
+struct SizeCase
+{
+    const char* what;
+    int width, height, textSize;
+    Options o;
+};
+
+Options make (std::function<void (Options&)> f)
+{
+    Options o;
+    f (o);
+    return o;
+}
+
+/** The window sizes every layout must hold together at: the default, the largest scale, a
+    two-row width, the minimums, text size 6, the slot buttons, sending, graph off, the strip. */
+std::vector<SizeCase> sizeTable()
+{
+    const auto slots = make ([] (Options& o) { o.link = o.slots = true; });
+    const auto slotsBusy = make ([] (Options& o) { o.link = o.slots = o.update = o.match = true; });
+    const auto sending = make ([] (Options& o) { o.link = o.sending = true; });
+    const auto sendingSlots = make ([] (Options& o) { o.link = o.slots = o.sending = o.update = true; });
+    const auto bar = make ([] (Options& o) { o.sidebar = true; });
+    const auto everything = make ([] (Options& o) { o.sidebar = o.strip = o.update = o.link = o.slots = o.match = true; o.bandCount = 3; });
+    const auto graphOff = make ([] (Options& o) { o.graph = false; });
+    const auto scopeOnly = make ([] (Options& o) { o.graph = false; o.dynamics = false; o.bands = false; });
+    const auto strip = make ([] (Options& o) { o.strip = true; o.bandCount = 3; });
+    const auto graphOffSlots = make ([] (Options& o) { o.graph = false; o.link = o.slots = o.update = o.match = true; });
+
+    return {
+        { "default", 1220, 540, 3, {} },
+        { "scale 2.2", 2684, 1188, 3, {} },
+        { "two rows", 900, 540, 3, {} },
+        { "minimum", 1060, 360, 3, {} },
+        { "minimum, text 1", 1060, 360, 1, {} },
+        { "text 6", 1220, 540, 6, {} },
+        { "text 6, controls bar at its minimum", 1317, 412, 6, bar },
+        { "controls bar", 1220, 580, 3, bar },
+        { "three slot buttons", 1220, 540, 3, slots },
+        { "slot buttons, update, match", 1220, 540, 3, slotsBusy },
+        { "slot buttons at the minimum, text 6", 1060, 360, 6, slotsBusy },
+        { "sending", 1220, 540, 3, sending },
+        { "sending, two rows", 900, 540, 3, sendingSlots },
+        { "everything, text 6", 1317, 558, 6, everything },
+        { "everything at 2.2", 2900, 1450, 3, everything },
+        { "graph off", 412, 574, 3, graphOff },
+        { "graph off, wide", 1600, 574, 3, graphOff },
+        { "graph off, 2.2", 906, 1263, 3, graphOff },
+        { "scope alone, text 6", 515, 591, 6, scopeOnly },
+        { "strip, 3 bands", 1220, 664, 3, strip },
+        { "graph off, slot buttons, at the minimum", 577, 574, 3, graphOffSlots },
+        { "graph off, slot buttons, text 1", 500, 568, 1, graphOffSlots },
+    };
+}
+
+bool overlaps (Rect a, Rect b)
+{
+    return a.getIntersection (b).getWidth() > 0 && a.getIntersection (b).getHeight() > 0;
+}
+
+void checkInvariants (const tn::WindowLayout& l, const tn::LayoutInputs& in, const std::string& what)
+{
+    const Rect window (0, 0, in.width, in.height);
+
+    struct Child
+    {
+        juce::String name;
+        Rect r;
+        bool top;
+    };
+
+    std::vector<Child> children;
+
+    for (const auto& [name, r] : tn::getVisibleChildren (l))
+        children.push_back ({ name, r, tn::isTopBarChild (name) });
+
+    for (const auto& c : children)
+    {
+        EXPECT_TRUE (window.contains (c.r)) << what << ": " << c.name << " " << c.r.toString() << " outside " << window.toString();
+        EXPECT_FALSE (c.r.isEmpty()) << what << ": " << c.name << " is empty";
+
+        if (c.top)
+        {
+            EXPECT_TRUE (l.paint.topBar.contains (c.r)) << what << ": " << c.name << " " << c.r.toString() << " outside the top bar";
+        }
+    }
+
+    for (size_t i = 0; i < children.size(); ++i)
+        for (size_t j = i + 1; j < children.size(); ++j)
+        {
+            const auto& a = children[i];
+            const auto& b = children[j];
+
+            if (a.top && b.top)
+            {
+                EXPECT_FALSE (overlaps (a.r, b.r)) << what << ": " << a.name << " " << a.r.toString() << " overlaps " << b.name
+                                                   << " " << b.r.toString();
+            }
+        }
+
+    // The panels below the top bar share no pixel.
+    const tn::Placement* panels[] { &l.refStrip, &l.graph, &l.stereoScope, &l.dynamicsPanel, &l.bandStrip };
+
+    for (size_t i = 0; i < std::size (panels); ++i)
+        for (size_t j = i + 1; j < std::size (panels); ++j)
+            if (panels[i]->visible && panels[j]->visible)
+            {
+                EXPECT_FALSE (overlaps (panels[i]->bounds, panels[j]->bounds)) << what << ": panels " << i << " and " << j;
+            }
+
+    // The titles end before the first item right of them.
+    const auto titlesRight = (int) std::ceil (l.paint.productTitle.getX() + tn::getProductTextWidth (l.uiScale, l.textScale)
+                                              + (l.makerTitleShown ? tn::getMakerTitleWidth (l.uiScale, l.textScale) : 0.0f));
+
+    for (const auto& c : children)
+        if (c.top && c.r.getY() < l.topBarRow1.getBottom())
+        {
+            EXPECT_LE (titlesRight, c.r.getX()) << what << ": the titles run into " << c.name;
+        }
+}
+
+} // namespace
+
+TEST_F (WindowLayoutTest, InvariantsOverSizes)
+{
+    RealPill invitation ({});
+    RealPill longName ("A very long reference song name, remastered, extended version");
+
+    for (const auto& c : sizeTable())
+        for (auto* pill : { &invitation, &longName })
+        {
+            auto in = makeInputs (c.width, c.height, c.textSize, c.o);
+            in.pillWidth = pill->widthFunction();
+            const auto what = std::string (c.what) + (pill == &longName ? ", long name" : "");
+            const auto l = tn::computeWindowLayout (in);
+            ASSERT_TRUE (l.valid) << what;
+            checkInvariants (l, in, what);
+        }
+}
+
+TEST_F (WindowLayoutTest, InvariantsOverWidthsFromTheMinimum)
+{
+    RealPill longName ("A very long reference song name, remastered, extended version");
+
+    // Every text size, from each configuration's minimum width upwards; with the graph on at the
+    // minimum height and at the height that keeps the default proportions (so the scale grows),
+    // with the graph off at the fixed aspect.
+    for (const auto& c : sizeTable())
+        for (int textSize = 1; textSize <= 6; ++textSize)
+            for (const auto proportional : { false, true })
+            {
+                auto in = makeInputs (c.width, c.height, textSize, c.o);
+                in.pillWidth = longName.widthFunction();
+                const auto limits = tn::getResizeLimits (in.sizeInputs());
+
+                for (in.width = limits.minWidth; in.width < limits.minWidth + 1600; in.width += 11)
+                {
+                    in.height = limits.aspect > 0 ? juce::roundToInt (in.width / limits.aspect)
+                              : proportional    ? juce::jmax (limits.minHeight, in.width * 540 / 1220)
+                                                : limits.minHeight;
+                    checkInvariants (tn::computeWindowLayout (in), in,
+                                     std::string (c.what) + ", text " + std::to_string (textSize) + " at "
+                                         + std::to_string (in.width) + " x " + std::to_string (in.height));
+                }
+            }
+}
+
+TEST_F (WindowLayoutTest, GraphOffCentresDynamicsAndScope)
+{
+    struct Case
+    {
+        const char* what;
+        int width, height;
+        Options o;
+        Rect dynamics, scope, bandStrip;
+    };
+
+    Options both;
+    both.graph = false;
+    Options bothNoStrip = both;
+    bothNoStrip.bands = false;
+    Options dynamicsOnly = bothNoStrip;
+    dynamicsOnly.stereo = false;
+    Options scopeOnly = bothNoStrip;
+    scopeOnly.dynamics = false;
+
+    // 412 x 574: two rows (68), content (8, 76, 396, 490); band strip 52 and gap 8 off the
+    // bottom; 156 + 8 + 232 = 396 leaves nothing to grow. 1600 x 540: one row, content
+    // (8, 42, 1584, 490), spare 1188: the scope grows to 400 (spare 1020), then dynamics to 300;
+    // the 708 wide group starts at 8 + 876 / 2. Spare 100 goes to the scope alone; spare 200
+    // fills the scope (168) and gives dynamics the last 32. At 824 x 1148 (scale 2, two rows of
+    // 136) all sizes double.
+    const Case cases[] {
+        { "fits exactly", 412, 574, both, { 8, 76, 156, 430 }, { 172, 76, 232, 430 }, { 8, 514, 396, 52 } },
+        { "wide", 1600, 540, both, { 446, 42, 300, 430 }, { 754, 42, 400, 430 }, { 8, 480, 1584, 52 } },
+        { "spare 100: scope first", 512, 540, bothNoStrip, { 8, 76, 156, 456 }, { 172, 76, 332, 456 }, {} },
+        { "spare 200: then dynamics", 612, 540, bothNoStrip, { 8, 76, 188, 456 }, { 204, 76, 400, 456 }, {} },
+        { "dynamics alone", 600, 540, dynamicsOnly, { 150, 76, 300, 456 }, {}, {} },
+        { "scope alone", 600, 540, scopeOnly, {}, { 100, 76, 400, 456 }, {} },
+        { "scale 2", 824, 1148, both, { 16, 152, 312, 860 }, { 344, 152, 464, 860 }, { 16, 1028, 792, 104 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto l = tn::computeWindowLayout (makeInputs (c.width, c.height, 3, c.o));
+        EXPECT_EQ (l.dynamicsPanel.visible, ! c.dynamics.isEmpty()) << c.what;
+        EXPECT_EQ (l.stereoScope.visible, ! c.scope.isEmpty()) << c.what;
+        EXPECT_EQ (l.bandStrip.visible, ! c.bandStrip.isEmpty()) << c.what;
+
+        EXPECT_EQ (l.dynamicsPanel.visible ? l.dynamicsPanel.bounds : Rect(), c.dynamics) << c.what;
+        EXPECT_EQ (l.stereoScope.visible ? l.stereoScope.bounds : Rect(), c.scope) << c.what;
+        EXPECT_EQ (l.bandStrip.visible ? l.bandStrip.bounds : Rect(), c.bandStrip) << c.what;
+
+        EXPECT_FALSE (l.graph.visible) << c.what;
+        EXPECT_FALSE (l.holdButton.visible || l.resetButton.visible || l.controlsButton.visible) << c.what;
+        EXPECT_TRUE (l.controlsBarBounds.isEmpty()) << c.what;
+    }
+}
+
+TEST_F (WindowLayoutTest, SendingCoversEverythingBelowTheTopBar)
+{
+    for (const auto& c : sizeTable())
+    {
+        auto o = c.o;
+        o.link = true;
+        o.sending = true;
+        const auto l = tn::computeWindowLayout (makeInputs (c.width, c.height, c.textSize, o));
+        const auto what = std::string (c.what);
+
+        ASSERT_TRUE (l.sendPanel.visible) << what;
+        EXPECT_EQ (l.sendPanel.bounds, Rect (0, l.topBarHeight, c.width, c.height - l.topBarHeight)) << what;
+
+        // The top bar keeps the menu, Send beside it and the update button; nothing else.
+        for (const auto& [name, r] : tn::getVisibleChildren (l))
+        {
+            if (tn::isTopBarChild (name))
+            {
+                EXPECT_TRUE (name == "menuButton" || name == "sendButton" || name == "updateButton") << what << ": " << name;
+            }
+            else if (name != "sendPanel")
+            {
+                EXPECT_TRUE (l.sendPanel.bounds.contains (r)) << what << ": " << name << " " << r.toString();
+            }
+        }
+
+        EXPECT_EQ (l.sendButton.bounds.getRight(), l.menuButton.bounds.getX() - juce::roundToInt (6.0f * l.uiScale)) << what;
+        EXPECT_EQ (l.sendButton.bounds.getY(), l.menuButton.bounds.getY()) << what;
+        EXPECT_FALSE (l.refPill.visible || l.matchStatus.visible || l.xoverLowValue.visible) << what;
+        EXPECT_FALSE (l.paint.controlsBarShown) << what;
+        EXPECT_FALSE (l.paint.listenCaptionShown || l.paint.refCaptionShown) << what;
+    }
+
+    // Without the link the processor's flag means nothing.
+    Options vst3;
+    vst3.sending = true;
+    const auto l = tn::computeWindowLayout (makeInputs (1220, 540, 3, vst3));
+    EXPECT_FALSE (l.sendingInLayout);
+    EXPECT_FALSE (l.sendPanel.visible);
+    EXPECT_TRUE (l.refPill.visible);
+}
+
+TEST_F (WindowLayoutTest, ControlsBarRowAndDivider)
+{
+    struct Case
+    {
+        int width, textSize;
+        bool shortLabels;
+        const char* smoothing;
+        Rect bar, speedLabel, speedBox, smoothingLabel, tiltLabel, relative, divider, graph;
+    };
+
+    // 1220 x 580, controls bar on: content height 530, so the scope is min (301, 265) = 265; the
+    // column (8, 42, 767); the bar R(R(24 + 16) x 1) = 40 high; its inner area (18, 50, 747, 24)
+    // holds the row (24 high at 50 + 12 - 12). The long labels need 46 + 462 + (8 + 116) + (8 + 76)
+    // = 716. At 1000 the inner area is 546 wide: short labels "Smoothing" (8 + 53), "Tilt" (8 + 16).
+    // The divider sits 9 right of the speed box, 3 below the row's top, 1 wide, 24 - 6 high.
+    const Case cases[] {
+        { 1220, 3, false, "Smoothing (per octave)", { 8, 42, 767, 40 }, { 18, 50, 44, 24 }, { 62, 50, 84, 24 },
+          { 164, 50, 124, 24 }, { 442, 50, 84, 24 }, { 646, 50, 80, 24 }, { 155, 53, 1, 18 }, { 8, 90, 767, 424 } },
+        { 1000, 3, true, "Smoothing", { 8, 42, 566, 40 }, { 18, 50, 44, 24 }, { 62, 50, 84, 24 },
+          { 164, 50, 61, 24 }, { 379, 50, 24, 24 }, { 523, 50, 80, 24 }, { 155, 53, 1, 18 }, { 8, 90, 566, 424 } },
+    };
+
+    Options bar;
+    bar.sidebar = true;
+
+    for (const auto& c : cases)
+    {
+        const auto l = tn::computeWindowLayout (makeInputs (c.width, 580, c.textSize, bar));
+        const auto& row = l.controlsBar;
+        EXPECT_EQ (l.controlsBarBounds, c.bar) << c.width;
+        EXPECT_EQ (row.shortLabels, c.shortLabels) << c.width;
+        EXPECT_EQ (row.smoothingText, c.smoothing) << c.width;
+        EXPECT_EQ (row.tiltText, c.shortLabels ? "Tilt" : "Tilt (dB/octave)") << c.width;
+        EXPECT_EQ (row.speedLabel.bounds, c.speedLabel) << c.width;
+        EXPECT_EQ (row.speedBox.bounds, c.speedBox) << c.width;
+        EXPECT_EQ (row.smoothingLabel.bounds, c.smoothingLabel) << c.width;
+        EXPECT_EQ (row.smoothingSegments.bounds.getX(), c.smoothingLabel.getRight()) << c.width;
+        EXPECT_EQ (row.tiltLabel.bounds, c.tiltLabel) << c.width;
+        EXPECT_EQ (row.tiltSegments.bounds.getX(), c.tiltLabel.getRight()) << c.width;
+        EXPECT_EQ (row.relativeButton.bounds, c.relative) << c.width;
+        EXPECT_EQ (l.controlsDividerBounds, c.divider) << c.width;
+        EXPECT_EQ (l.graph.bounds, c.graph) << c.width;
+        EXPECT_TRUE (l.paint.controlsBarShown) << c.width;
+        EXPECT_TRUE (row.relativeButton.visible && row.speedBox.visible) << c.width;
+        // "Hide Controls" is 92 wide while the bar is shown.
+        EXPECT_EQ (l.controlsButton.bounds.getWidth(), 92) << c.width;
+    }
+
+    // The divider is at least a pixel wide and scales with the window.
+    const auto big = tn::layoutControlsBar ({ 0, 0, 2000, 100 }, 2.2f, 1.0f);
+    EXPECT_EQ (big.divider, Rect (R2 (44 * 2.2f) + R2 (84 * 2.2f) + R2 (9 * 2.2f), 50 - 26 + 7, 2, 53 - 13));
+}
+
+TEST_F (WindowLayoutTest, PaintPositions)
+{
+    // 1220 x 540: rings of 13 with line width 1.6 at y 17 - 6.5; the product title after
+    // 14 + 1.55 x 13 + 7; the maker title after the product text (75.12) and 10, 1 lower.
+    const auto l = tn::computeWindowLayout (makeInputs (1220, 540, 3));
+    const auto& p = l.paint;
+    EXPECT_EQ (p.topBar, Rect (0, 0, 1220, 34));
+    EXPECT_EQ (p.rowHeight, 34);
+    EXPECT_EQ (p.rowCentre, 17);
+    EXPECT_FLOAT_EQ (p.logoDiameter, 13.0f);
+    EXPECT_FLOAT_EQ (p.logoLineWidth, 1.6f);
+    EXPECT_EQ (p.mixRing, juce::Rectangle<float> (14.8f, 10.5f, 13.0f, 13.0f));
+    EXPECT_EQ (p.refRing, juce::Rectangle<float> (21.15f, 10.5f, 13.0f, 13.0f));
+    EXPECT_FLOAT_EQ (p.productTitle.getX(), 41.15f);
+    EXPECT_FLOAT_EQ (p.productTitle.getHeight(), 34.0f);
+    EXPECT_NEAR (p.makerTitle.getX(), 41.15f + 75.12f + 10.0f, 0.01f);
+    EXPECT_FLOAT_EQ (p.makerTitle.getY(), 1.0f);
+    EXPECT_TRUE (p.makerTitleShown);
+    EXPECT_TRUE (p.listenCaptionShown);
+    EXPECT_EQ (p.listenCaption, Rect (444 - 60, 0, 52, 34));
+    EXPECT_FALSE (p.refCaptionShown);
+    EXPECT_FLOAT_EQ (p.captionFontHeight, 12.5f);
+
+    // The logo's line is never thinner than 1.3 nor below 1.6 s.
+    EXPECT_FLOAT_EQ (tn::computeWindowLayout (makeInputs (2684, 1188, 3)).paint.logoLineWidth, 1.6f * 2.2f);
+}
+
+TEST_F (WindowLayoutTest, RefCaptionSitsOnTheFirstRow)
+{
+    // With the slot buttons, 900 wide: two rows of 34. The slot buttons sit in row 1 at
+    // 220 + 52 = 272, y 6; the "Ref" caption is 36 left of them, 30 wide, and as high as row 1,
+    // so it is centred on the buttons rather than on the border between the rows.
+    Options o;
+    o.link = o.slots = o.update = true;
+    const auto l = tn::computeWindowLayout (makeInputs (900, 540, 3, o));
+    ASSERT_TRUE (l.wrapped);
+    EXPECT_EQ (l.topBarRow1, Rect (0, 0, 900, 34));
+    EXPECT_EQ (l.slotButtons[0].bounds, Rect (272, 6, 26, 22));
+    EXPECT_EQ (l.slotButtons[2].bounds, Rect (330, 6, 26, 22));
+    EXPECT_TRUE (l.paint.refCaptionShown);
+    EXPECT_EQ (l.paint.refCaption, Rect (236, 0, 30, 34));
+    EXPECT_EQ (l.paint.refCaption.getCentreY(), l.slotButtons[0].bounds.getCentreY());
+    EXPECT_EQ (l.updateButton.bounds, Rect (766, 40, 120, 22));
+    EXPECT_EQ (l.listenSegments.bounds, Rect (14, 39, 110, 24));
+
+    // In one row the caption spans the bar as before.
+    const auto one = tn::computeWindowLayout (makeInputs (1300, 540, 3, o));
+    ASSERT_FALSE (one.wrapped);
+    EXPECT_EQ (one.paint.refCaption.getHeight(), 34);
+}
+
+TEST_F (WindowLayoutTest, StripAndCrossoverValues)
+{
+    Options o;
+    o.strip = true;
+    o.bandCount = 3;
+
+    // 1220 x 664 with the strip (124): scale 1, the strip under the top bar, the content below it.
+    const auto l = tn::computeWindowLayout (makeInputs (1220, 664, 3, o));
+    EXPECT_FLOAT_EQ (l.uiScale, 1.0f);
+    EXPECT_EQ (l.refStrip.bounds, Rect (0, 34, 1220, 124));
+    EXPECT_TRUE (l.refStrip.visible);
+    EXPECT_EQ (l.graph.bounds, Rect (8, 166, 787, 432));
+    EXPECT_EQ (l.bandStrip.bounds, Rect (8, 604, 787, 52));
+
+    // The crossover values sit between the bands, moved with the strip; 7 bands or sending hide them.
+    tn::BandGeometry g;
+    g.w = 787;
+    g.h = 52;
+    g.count = 3;
+    ASSERT_TRUE (l.xoverLowValue.visible && l.xoverHighValue.visible);
+    EXPECT_EQ (l.xoverLowValue.bounds, g.getPairBounds (0) + juce::Point<int> (8, 604));
+    EXPECT_EQ (l.xoverHighValue.bounds, g.getPairBounds (1) + juce::Point<int> (8, 604));
+    EXPECT_TRUE (l.bandStrip.bounds.contains (l.xoverLowValue.bounds));
+    EXPECT_LT (l.xoverLowValue.bounds.getRight(), l.xoverHighValue.bounds.getX());
+
+    struct Case
+    {
+        int bands;
+        bool stripOn, sending;
+    };
+
+    for (const auto c : { Case { 7, true, false }, Case { 3, false, false }, Case { 3, true, true } })
+    {
+        const auto [low, high] = tn::placeCrossoverValues ({ 8, 480, 787, 52 }, c.stripOn, c.bands, c.sending, 1.0f, 1.0f);
+        EXPECT_FALSE (low.visible || high.visible) << c.bands << c.stripOn << c.sending;
+    }
+}

@@ -1,8 +1,8 @@
 #include "AnalysisEngine.h"
 
-#include "ListenMode.h"
-#include "MeterInput.h"
-#include "Parameters.h"
+#include "../ListenMode.h"
+#include "../meters/MeterInput.h"
+#include "../Parameters.h"
 
 #include <algorithm>
 #include <cmath>

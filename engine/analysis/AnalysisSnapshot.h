@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Readings.h"
+#include "../meters/Readings.h"
 #include "SpectrumGrid.h"
 
 #include <juce_core/juce_core.h>

@@ -3,7 +3,7 @@
 
 #include "LayoutTree.h"
 
-#include "TonmirraProcessor.h"
+#include "../TonmirraProcessor.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "AnalysisSnapshot.h"
 
 #include "AnalysisEngine.h"
-#include "LoudnessMeter.h"
-#include "TruePeakMeter.h"
+#include "../meters/LoudnessMeter.h"
+#include "../meters/TruePeakMeter.h"
 
 #include <algorithm>
 #include <cmath>

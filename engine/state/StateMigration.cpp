@@ -1,6 +1,6 @@
 #include "StateMigration.h"
 
-#include "Parameters.h"
+#include "../Parameters.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "SpectrumGrid.h"
 
-#include "VectorClones.h"
+#include "../meters/VectorClones.h"
 
 #include <algorithm>
 #include <cmath>

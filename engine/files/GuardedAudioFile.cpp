@@ -3,7 +3,7 @@
 #include "AudioFileLayout.h"
 #include "DecodedAudio.h"
 #include "GuardedFileStream.h"
-#include "MeterInput.h"
+#include "../meters/MeterInput.h"
 
 #include <cmath>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "ScopeHistory.h"
 
-#include "MeterInput.h"
+#include "../meters/MeterInput.h"
 
 #include <algorithm>
 #include <iterator>

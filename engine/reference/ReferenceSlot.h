@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CurveData.h"
+#include "../analysis/CurveData.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -3,7 +3,7 @@
 #include "ReferenceAnalysis.h"
 #include "ReferenceBlocks.h"
 
-#include "GuardedAudioFile.h"
+#include "../files/GuardedAudioFile.h"
 
 namespace tn
 {

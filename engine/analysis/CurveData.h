@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Readings.h"
+#include "../meters/Readings.h"
 
 #include <juce_core/juce_core.h>
 

@@ -3,13 +3,13 @@
 #include "AnalysisSnapshot.h"
 #include "BandSoloFilterState.h"
 #include "CurveData.h"
-#include "LoudnessMeter.h"
-#include "PeakRmsMeter.h"
+#include "../meters/LoudnessMeter.h"
+#include "../meters/PeakRmsMeter.h"
 #include "ScopeHistory.h"
 #include "SpectrumAnalyser.h"
 #include "SpectrumGrid.h"
-#include "StereoMeter.h"
-#include "TruePeakMeter.h"
+#include "../meters/StereoMeter.h"
+#include "../meters/TruePeakMeter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

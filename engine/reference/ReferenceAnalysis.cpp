@@ -1,11 +1,11 @@
 #include "ReferenceAnalysis.h"
 
-#include "AnalysisSnapshot.h"
-#include "LoudnessMeter.h"
-#include "SpectrumAnalyser.h"
-#include "SpectrumGrid.h"
-#include "StereoMeter.h"
-#include "TruePeakMeter.h"
+#include "../analysis/AnalysisSnapshot.h"
+#include "../meters/LoudnessMeter.h"
+#include "../analysis/SpectrumAnalyser.h"
+#include "../analysis/SpectrumGrid.h"
+#include "../meters/StereoMeter.h"
+#include "../meters/TruePeakMeter.h"
 
 #include <array>
 #include <cmath>
