@@ -261,6 +261,29 @@ def check_opened(p, default_picture):
         fail(f"advanced: only {changed} pixels below the Menu button changed; no panel opened there")
 
 
+def check_errors(p):
+    """Command lines the window's channel refuses, each with its code and a message naming the cause,
+    and no picture written."""
+    garbage = os.path.join(p.folder, "garbage.state")
+    with open(garbage, "wb") as f:
+        f.write(b"\x00\x01 not a state")
+    out = os.path.join(p.folder, "refused.png")
+    cases = [
+        (["--editor", out, "--wrapper", "vst2"], 2, "--wrapper"),
+        (["--editor", out, "--open", "everything"], 2, "--open"),
+        (["--editor", out, "--hover", "1,1"], 2, "--hover"),
+        (["--layout-json", "x.json", "--json"], 2, "--layout-json"),
+        (["--editor", out, "--render-view", "graph", "y.png"], 2, "--editor"),
+        (["--editor", out, "--state", "missing.state"], 1, "missing.state"),
+        (["--editor", out, "--state", garbage], 1, "garbage.state"),
+        (["--editor"], 2, "--editor"),
+    ]
+    for args, code, mentioned in cases:
+        result = subprocess.run([p.tool, "--mix", p.mix, *args], capture_output=True, text=True, env=p.env, cwd=p.folder)
+        if result.returncode != code or result.stdout or mentioned not in result.stderr or os.path.exists(out):
+            fail(f"{args}: exit {result.returncode} (expected {code}), stdout {result.stdout!r}, stderr {result.stderr!r}")
+
+
 def main():
     tool, gallery = os.path.abspath(sys.argv[1]), os.path.join(os.path.abspath(sys.argv[2]), "editor")
     os.makedirs(gallery, exist_ok=True)
@@ -272,6 +295,7 @@ def main():
         check_match(p)
         check_send_panel(p)
         check_opened(p, p.pictures["default"][0])
+        check_errors(p)
     print("ok: editor")
 
 
