@@ -218,18 +218,20 @@ namespace
         return saved;
     }
 
-    /** Pumps until the plug-in's window shows the size (it follows the host's window through
-        the embedding, asynchronously) or a second has passed. */
-    PluginWindowOnScreen waitForPluginWindow (HostWindow& window, Size size)
+    /** Pumps until the plug-in's window shows the size with its top bar painted as expected (it
+        follows the host's window through the embedding and paints on its own frames, both
+        asynchronously; a loaded machine under the sanitizers takes seconds), or five seconds have
+        passed. */
+    PluginWindowOnScreen waitForPluginWindow (HostWindow& window, Size size, int topBar)
     {
         PluginWindowOnScreen seen;
 
-        for (int i = 0; i < 20; ++i)
+        for (int i = 0; i < 100; ++i)
         {
             pump (50);
             seen = findPluginWindow (window);
 
-            if (seen.size == size && i >= 4)
+            if (seen.size == size && seen.topBarHeight == topBar && i >= 4)
                 break;
         }
 
@@ -239,7 +241,7 @@ namespace
     void expectWindow (juce::AudioPluginInstance& instance, HostWindow& window, Size size, int topBar,
                        const juce::String& when, Checker& checker)
     {
-        const auto seen = waitForPluginWindow (window, size);
+        const auto seen = waitForPluginWindow (window, size, topBar);
         checker.expect (window.getViewSize() == size, when + ": the host's view is " + text (window.getViewSize())
                                                           + ", expected " + text (size));
         checker.expect (seen.size == size, when + ": the plug-in's window is " + text (seen.size) + ", expected " + text (size));
@@ -319,6 +321,10 @@ namespace
 
         int64_t getBlocks() const { return blocks; }
 
+        /** Blocks in a row whose output was silent: listening to a reference file that is
+            installed while the transport stands gives silence. */
+        int getSilentRun() const { return silentRun; }
+
     private:
         void run()
         {
@@ -334,6 +340,8 @@ namespace
 
                 instance.processBlock (buffer, midi);
                 ++blocks;
+                silentRun = buffer.getMagnitude (0, 0, 512) < 1.0e-6f && buffer.getMagnitude (1, 0, 512) < 1.0e-6f
+                              ? silentRun + 1 : 0;
                 std::this_thread::sleep_for (std::chrono::milliseconds (10));
             }
         }
@@ -341,6 +349,7 @@ namespace
         juce::AudioPluginInstance& instance;
         std::atomic<bool> running { true };
         std::atomic<int64_t> blocks { 0 };
+        std::atomic<int> silentRun { 0 };
         std::thread thread;
     };
 
@@ -470,7 +479,12 @@ void checkWindowCycles (juce::VST3PluginFormat& format, const juce::PluginDescri
 
     {
         AudioThread audio (*instance);
-        pump (1000);   // the reference file is installed on the module's message thread
+
+        // The reference file is installed on the module's message thread.
+        for (int i = 0; i < 400 && audio.getSilentRun() < 20; ++i)
+            pump (25);
+
+        checker.expect (audio.getSilentRun() >= 20, "the restored reference file is installed and plays");
 
         const auto threadsBefore = countThreads();
         // Resident memory climbs over the first dozen cycles while the glyph and image caches and
@@ -512,7 +526,7 @@ void checkWindowCycles (juce::VST3PluginFormat& format, const juce::PluginDescri
             // Threads the window started (none are expected) end by the time the window is gone.
             int threads = countThreads();
 
-            for (int i = 0; i < 50 && threads != threadsBefore; ++i, threads = countThreads())
+            for (int i = 0; i < 250 && threads != threadsBefore; ++i, threads = countThreads())
                 pump (20);
 
             if (threads != threadsBefore && threadMismatches++ == 0)
