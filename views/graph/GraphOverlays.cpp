@@ -8,6 +8,7 @@
 
 #include "../TitleFont.h"
 
+#include "StatusLines.h"
 #include "../../shared/Palette.h"
 
 namespace tn
@@ -146,14 +147,27 @@ void GraphComponent::paintStatus (juce::Graphics& g, const Frame& f) const
     const auto& l = f.layout;
     const auto font = vl::makeFont (10.0f * f.s * f.t);
     g.setFont (font);
-    const auto sw = font.getStringWidthFloat (statusText);
+
+    // A message wider than the plot goes on as many lines as it needs, each centred like the one
+    // line, the block growing upwards from the bottom line or around the centre.
+    const auto lines = breakStatusLines (statusText, font, l.plotWidth - 10.0f);
+    const auto step = 15.0f * f.s * juce::jmax (1.0f, f.t);
+    const auto extra = (float) (lines.size() - 1) * step;
+    auto sw = 0.0f;
+
+    for (const auto& line : lines)
+        sw = juce::jmax (sw, font.getStringWidthFloat (line));
+
     const auto x = (l.plotRight - sw) * 0.5f;
-    const auto y = f.mixPresent && f.refPresent ? l.plotBottom - 10.0f * f.s : l.plotTop + l.plotHeight * 0.5f;
+    const auto last = f.mixPresent && f.refPresent ? l.plotBottom - 10.0f * f.s : l.plotTop + l.plotHeight * 0.5f + extra * 0.5f;
+    const auto first = last - extra;
 
     g.setColour (graphPanelColour.withAlpha ((juce::uint8) 0xcc));
-    g.fillRect (juce::Rectangle<float> (x - 5.0f, y - 11.0f * f.s, sw + 10.0f, 15.0f * f.s));
+    g.fillRect (juce::Rectangle<float> (x - 5.0f, first - 11.0f * f.s, sw + 10.0f, 15.0f * f.s + extra));
     g.setColour (readoutTextColour);
-    drawTextAt (g, statusText, x, y);
+
+    for (int i = 0; i < lines.size(); ++i)
+        drawTextAt (g, lines[i], (l.plotRight - font.getStringWidthFloat (lines[i])) * 0.5f, first + (float) i * step);
 }
 
 void GraphComponent::paintOverChildren (juce::Graphics& g)

@@ -16,6 +16,12 @@ using namespace tn;
 using namespace tn::test;
 using Access = tn::EditorTestAccess;
 
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+constexpr bool sanitizedBuild = true;    // the sanitizers' checks cost more than the work timed
+#else
+constexpr bool sanitizedBuild = false;
+#endif
+
 struct DropCase
 {
     const char* name;
@@ -188,7 +194,7 @@ TEST (EditorFiles, InterestIsDecidedByNamesAlone)
     const auto ms = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) * 1000.0;
 
     EXPECT_FALSE (interested);
-    EXPECT_LT (ms, 1.0);
+    EXPECT_LT (ms, sanitizedBuild ? 50.0 : 1.0);
 }
 
 TEST (EditorFiles, AChooserResultAfterTheWindowClosedIsDropped)

@@ -4,6 +4,7 @@
 #include "views/TitleFont.h"
 #include "views/graph/GraphColours.h"
 #include "views/graph/GraphComponent.h"
+#include "views/graph/StatusLines.h"
 
 #include "shared/Fonts.h"
 #include "shared/Palette.h"
@@ -194,6 +195,47 @@ TEST_F (TitleFixture, StatusMessageSitsByTheCurves)
     EXPECT_NEAR (both.getBottom(), 529, 6);
     EXPECT_NEAR (none.getBottom(), 294, 6);
     EXPECT_NEAR ((none.getX() + none.getRight()) / 2, 1178 / 2, 3);
+}
+
+TEST_F (TitleFixture, AStatusMessageWiderThanThePlotBreaksIntoLinesInsideIt)
+{
+    const juce::String message ("No reference signal. Route your reference track to the sidechain input, or drop an audio file here");
+    const auto font = vl::makeFont (10.0f);
+
+    // Lines between words, each within the width, nothing lost; one line when it fits.
+    for (const auto width : { 2000.0f, 400.0f, 250.0f, 120.0f, 10.0f })
+    {
+        const auto lines = tn::breakStatusLines (message, font, width);
+        EXPECT_EQ (lines.joinIntoString (" "), message) << width;
+        EXPECT_EQ (lines.size() == 1, font.getStringWidthFloat (message) <= width) << width;
+
+        for (const auto& line : lines)
+            EXPECT_TRUE (font.getStringWidthFloat (line) <= width || ! line.containsChar (' ')) << width << ": " << line;
+    }
+
+    // A graph narrower than the message: the message and its box stay inside the plot, on more
+    // than one row. What the message adds is what differs from the same graph without it.
+    const auto render = [] (const juce::String& status)
+    {
+        GraphComponent graph;
+        graph.setSize (360, 300);
+        graph.setAnalysis (SnapshotBuilder().mix (-60.0f).status (status));
+        graph.tick (0.1);
+        return std::make_pair (tn::test::renderComponent (graph), graph.getLayout());
+    };
+
+    const auto [with, plot] = render (message);
+    const auto without = render ({}).first;
+    juce::Rectangle<int> changed;
+
+    for (int y = 0; y < with.getHeight(); ++y)
+        for (int x = 0; x < with.getWidth(); ++x)
+            if (with.getPixelAt (x, y) != without.getPixelAt (x, y))
+                changed = changed.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : changed.getUnion ({ x, y, 1, 1 });
+
+    EXPECT_GE (changed.getX(), (int) plot.plotLeft) << changed.toString();
+    EXPECT_LE (changed.getRight(), (int) std::ceil (plot.plotRight)) << changed.toString();
+    EXPECT_GT (changed.getHeight(), 25) << "two lines or more";
 }
 
 TEST_F (TitleFixture, TitleOutlineAndTheTitleBoxWidth)
