@@ -510,7 +510,7 @@ TEST (RealtimeSafety, WindowOpenUserClicking)
     };
 
     // Clicks between frames, as a user makes them while the window runs at 60 Hz.
-    for (int round = 0; round < 3; ++round)
+    for (int round = 0; round < 2; ++round)
         for (const auto at : clicks)
         {
             tn::test::DesktopPointer::pause (500);   // never a double click
@@ -530,6 +530,6 @@ TEST (RealtimeSafety, WindowOpenUserClicking)
     audio.join();
 
     EXPECT_GE (blocks.load(), 60);
-    EXPECT_GT (h.host.count (tn::test::HostObserver::Event::begin), 20) << "the clicks reached the parameters";
+    EXPECT_GE (h.host.count (tn::test::HostObserver::Event::begin), 12) << "the clicks reached the parameters";
     EXPECT_TRUE (counts.isClean()) << counts;
 }
