@@ -15,7 +15,8 @@
 //
 // Frames run through the manual frame clock. The processor's analysis runs on this thread after
 // every 1/60 s of audio (as the offline driver runs it), so every frame has a new snapshot and the
-// untimed analysis does not compete with the timed work. Arguments are the window scale x 10.
+// untimed analysis does not compete with the timed work. Arguments are the window scale x 10;
+// 0 means no window (the idle loop's and the audio callback's comparisons).
 
 #include "editor/ManualFrames.h"
 #include "editor/TonmirraEditor.h"
@@ -24,13 +25,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <numeric>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cxxabi.h>
 #include <malloc.h>
 #include <map>
+#include <numeric>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
