@@ -8,8 +8,10 @@
 #include "engine/TonmirraProcessor.h"
 #include "support/HostTransport.h"
 #include "support/AudioThreadWatch.h"
+#include "support/EditorHarness.h"
 #include "support/MessagePump.h"
 #include "support/PhoneTestClient.h"
+#include "support/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
 
@@ -457,3 +459,77 @@ TEST (RealtimeSafety, SendLinkSendingAndReceiving)
 }
 
 } // namespace
+
+// The window open, its frames running and the user clicking its controls (Mono, Side, the match
+// switch, Mix/Ref, bands in the band strip, Hold) while an audio thread of its own runs the audio
+// callback, watched: the window's work never makes the audio thread lock or allocate.
+TEST (RealtimeSafety, WindowOpenUserClicking)
+{
+    tn::test::EditorHarness h;
+    auto& editor = *h.editor;
+    h.processor->prepareToPlay (48000.0, 512);   // the analysis thread runs, as in a host
+    h.play (1.0, 0.25f, 0.2f, 1000.0f, false);
+    tn::test::DesktopPointer pointer (editor);
+
+    std::atomic<bool> stop { false };
+    AudioThreadCounts counts;
+    std::atomic<int> blocks { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (4, 512);
+        juce::MidiBuffer midi;
+
+        for (int64_t position = 0; ! stop; position += 512)
+        {
+            for (int ch = 0; ch < 4; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (ch, i, 0.3f * (float) std::sin (0.01 * (ch + 1) * (double) (position + i)));
+
+            // The first blocks pass every ramp the set-up started; from then on the watch counts.
+            const auto watched = blocks >= 20;
+            const auto c = watched ? watchAudioThread ([&] { h.processor->processBlock (buffer, midi); })
+                                   : (h.processor->processBlock (buffer, midi), AudioThreadCounts {});
+            counts.allocations += c.allocations;
+            counts.deallocations += c.deallocations;
+            counts.locks += c.locks;
+            ++blocks;
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+
+    using A = tn::EditorTestAccess;
+    auto& strip = A::bandStrip (editor);
+    const auto centreOf = [&] (juce::Component& c) { return pointer.of (c, c.getLocalBounds().getCentre().toFloat()); };
+    const auto listen = A::listenSegments (editor).getChildren();
+    std::vector<juce::Point<float>> clicks {
+        centreOf (A::button (editor, "Mono")), centreOf (A::button (editor, "Side")), centreOf (A::button (editor, "Side")),
+        centreOf (A::matchStatus (editor)), centreOf (*listen.getLast()), centreOf (*listen.getFirst()),
+        pointer.of (strip, strip.getBandBounds (1).getCentre()), pointer.of (strip, strip.getBandBounds (4).getCentre()),
+        centreOf (A::button (editor, "Hold")), centreOf (A::button (editor, "Hold")), centreOf (A::matchStatus (editor)),
+    };
+
+    // Clicks between frames, as a user makes them while the window runs at 60 Hz.
+    for (int round = 0; round < 2; ++round)
+        for (const auto at : clicks)
+        {
+            tn::test::DesktopPointer::pause (500);   // never a double click
+            pointer.click (at);
+
+            for (int f = 0; f < 4; ++f)
+            {
+                h.frame();
+                tn::test::pumpMessages (4);
+            }
+        }
+
+    while (blocks < 60)
+        tn::test::pumpMessages (5);
+
+    stop = true;
+    audio.join();
+
+    EXPECT_GE (blocks.load(), 60);
+    EXPECT_GE (h.host.count (tn::test::HostObserver::Event::begin), 12) << "the clicks reached the parameters";
+    EXPECT_TRUE (counts.isClean()) << counts;
+}

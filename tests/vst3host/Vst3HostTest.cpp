@@ -4,11 +4,15 @@
 // layout, reference file and link restored into a fresh instance), and that the module unloads
 // cleanly.
 //
-// Usage: tonmirra_vst3host <path of the .vst3 bundle>. Exits with 0 when every check passes.
+// Usage: tonmirra_vst3host <path of the .vst3 bundle> [--window CYCLES]. With --window only the
+// plug-in's window is checked (see WindowCheck.h), with CYCLES open-and-close cycles. Exits with 0
+// when every check passes.
 
 #include "Checker.h"
 #include "FactoryCheck.h"
+#include "HostState.h"
 #include "ProgramListCheck.h"
+#include "WindowCheck.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -70,11 +74,6 @@ namespace
     juce::String vst3IdFor (const char* id)
     {
         return juce::String ((juce::uint32) juce::String (id).hashCode() & 0x7fffffffu);
-    }
-
-    int countThreads()
-    {
-        return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
     }
 
     //==============================================================================
@@ -406,76 +405,6 @@ namespace
     }
 
     //==============================================================================
-    /** The plug-in's own chunk inside a host state, and what the VST3 wrapper appends to it. */
-    struct ComponentState
-    {
-        juce::MemoryBlock chunk, wrapperData;
-    };
-
-    /** Splits the "IComponent" part of a host state into the plug-in's chunk (the framework's
-        binary XML: "VC2!", the text's length, the text, a zero byte) and the wrapper's data. */
-    std::optional<ComponentState> readComponentState (const juce::MemoryBlock& hostState)
-    {
-        const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-        const auto* component = head != nullptr ? head->getChildByName ("IComponent") : nullptr;
-        juce::MemoryBlock bytes;
-
-        if (component == nullptr || ! bytes.fromBase64Encoding (component->getAllSubText()) || bytes.getSize() < 9
-            || juce::ByteOrder::littleEndianInt (bytes.getData()) != 0x21324356)
-            return {};
-
-        const auto chunkSize = 9 + (size_t) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (bytes.getData(), 4));
-
-        if (chunkSize > bytes.getSize())
-            return {};
-
-        return ComponentState { { bytes.getData(), chunkSize },
-                                { juce::addBytesToPointer (bytes.getData(), chunkSize), bytes.getSize() - chunkSize } };
-    }
-
-    /** The XML text of a plug-in chunk. */
-    juce::String chunkText (const juce::MemoryBlock& chunk)
-    {
-        return juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, (int) chunk.getSize() - 9);
-    }
-
-    /** The host state with the plug-in's chunk replaced (the wrapper's data kept). */
-    juce::MemoryBlock withComponentState (const juce::MemoryBlock& hostState, const ComponentState& state)
-    {
-        auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-        auto* component = head->getChildByName ("IComponent");
-        juce::MemoryBlock bytes (state.chunk);
-        bytes.append (state.wrapperData.getData(), state.wrapperData.getSize());
-        component->deleteAllChildElements();
-        component->addTextElement (bytes.toBase64Encoding());
-
-        juce::MemoryBlock result;
-        juce::AudioProcessor::copyXmlToBinary (*head, result);
-        return result;
-    }
-
-    /** A three-second stereo tone as a 16-bit WAV file. */
-    bool writeReferenceFile (const juce::File& file)
-    {
-        juce::AudioBuffer<float> tone (2, 3 * 44100);
-
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < tone.getNumSamples(); ++i)
-                tone.setSample (ch, i, (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * 330.0 * i / 44100.0)));
-
-        file.deleteFile();
-        std::unique_ptr<juce::OutputStream> out = file.createOutputStream();
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (out != nullptr ? wav.createWriterFor (out.get(), 44100.0, 2, 16, {}, 0)
-                                                                         : nullptr);
-
-        if (writer == nullptr)
-            return false;
-
-        out.release();
-        return writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples());
-    }
-
     /** A whole state, with a layout, a reference file with its section and play mode and the link
         settings, restored into a fresh instance reads back identical, whenever the host saves:
         while the file still loads, the moment it is installed and afterwards. */
@@ -577,7 +506,7 @@ namespace
 }
 
 //==============================================================================
-int run (const juce::File& bundle)
+int run (const juce::File& bundle, int windowCycles)
 {
     Checker checker;
     const auto threadsBefore = countThreads();
@@ -585,11 +514,18 @@ int run (const juce::File& bundle)
     {
         const juce::ScopedJuceInitialiser_GUI framework;
 
-        checkFactory (bundle, checker);
+        if (windowCycles == 0)
+            checkFactory (bundle, checker);
 
         juce::VST3PluginFormat format;
+        markUpdateChecked();
 
-        if (auto description = checkDescription (format, bundle, checker))
+        if (auto description = checkDescription (format, bundle, checker); description != nullptr && windowCycles > 0)
+        {
+            checkWindow (format, *description, checker);
+            checkWindowCycles (format, *description, windowCycles, checker);
+        }
+        else if (description != nullptr)
         {
             if (auto instance = createInstance (format, *description, checker))
             {
@@ -620,9 +556,11 @@ int run (const juce::File& bundle)
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    const auto windowCycles = argc == 4 && juce::String (argv[2]) == "--window" ? juce::String (argv[3]).getIntValue() : 0;
+
+    if (argc != 2 && windowCycles < 1)
     {
-        std::cerr << "usage: " << argv[0] << " <path of the .vst3 bundle>" << std::endl;
+        std::cerr << "usage: " << argv[0] << " <path of the .vst3 bundle> [--window CYCLES]" << std::endl;
         return 2;
     }
 
@@ -634,5 +572,5 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    return tn::vst3host::run (bundle);
+    return tn::vst3host::run (bundle, windowCycles);
 }

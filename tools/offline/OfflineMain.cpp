@@ -1,12 +1,13 @@
 // tonmirra-offline: plays audio files through the real processor and prints the analysis that
-// the window would show as one JSON object, paints views as the window would show them, or
-// streams the processor's output to phones. Exit codes: 0 done, 1 the run failed (unreadable
+// the window would show as one JSON object, paints views or the whole window as the user would
+// see them, or streams the processor's output to phones. Exit codes: 0 done, 1 the run failed (unreadable
 // input, unknown parameter), 2 the command line was not understood.
 
 #include "OfflineOptions.h"
 #include "OfflinePhone.h"
 #include "OfflineRender.h"
 #include "SnapshotJson.h"
+#include "pictures/EditorPicture.h"
 #include "pictures/PictureChannel.h"
 
 #include <juce_events/juce_events.h>
@@ -49,6 +50,20 @@ int main (int argc, char** argv)
         tn::test::createWindowManagerAtoms();
 
         if (const auto problem = tn::offline::renderPictures (options, std::cout); problem.isNotEmpty())
+        {
+            std::cerr << "tonmirra-offline: " << problem << "\n";
+            return 1;
+        }
+
+        return 0;
+    }
+
+    if (options.editor.isSet())
+    {
+        // The window's menus and call-outs open windows of their own.
+        tn::test::createWindowManagerAtoms();
+
+        if (const auto problem = tn::offline::renderEditor (options, std::cout); problem.isNotEmpty())
         {
             std::cerr << "tonmirra-offline: " << problem << "\n";
             return 1;

@@ -100,7 +100,8 @@ namespace
 juce::String getUsage()
 {
     return "usage: tonmirra-offline --mix FILE [--sidechain FILE] [--reference FILE] [--rate HZ] [--block N] "
-           "[--set ID=VALUE]... (--json | --phone [--panel PNG] | --render-view NAME OUT.png [picture options])\n"
+           "[--set ID=VALUE]... (--json | --phone [--panel PNG] | --render-view NAME OUT.png [picture options]\n"
+           "                    | --editor OUT.png [editor options] [picture options])\n"
            "  --mix FILE        the mix, played through the processor from start to end\n"
            "  --sidechain FILE  played on the side-chain bus, looped over the mix's length\n"
            "  --reference FILE  loaded and analysed as the reference file before the run, as a\n"
@@ -125,7 +126,15 @@ juce::String getUsage()
            "                    --hover X,Y  --zoom LO,HI,TOP,BOTTOM\n"
            "                    --time-view START,END (seconds of the reference the strip shows)\n"
            "                    --loading (painted while the reference loads or is analysed again)\n"
-           "                    (skin and text size change this run only, never your settings)\n";
+           "                    (skin and text size change this run only, never your settings)\n"
+           "  --editor OUT.png  builds the plug-in's window on the processor after the run, drives\n"
+           "                    90 display frames at 60 Hz and paints it into OUT.png (with the\n"
+           "                    menus and panels it opened); one JSON line. --scale S sizes the\n"
+           "                    window to its design size times S, --size WxH to that size\n"
+           "  editor options:   --state FILE (a plug-in state, binary or XML, restored before the run)\n"
+           "                    --wrapper vst3|aax (the plug-in format the processor believes it runs in)\n"
+           "                    --layout-json OUT.json (every visible child's name and bounds)\n"
+           "                    --open menu|skins|advanced|about (opened before the picture)\n";
 }
 
 juce::String parseOptions (const juce::StringArray& args, OfflineOptions& options)
@@ -143,6 +152,39 @@ juce::String parseOptions (const juce::StringArray& args, OfflineOptions& option
         if (arg == "--loading")
         {
             options.picture.loading = true;
+            continue;
+        }
+
+        if (arg == "--editor" || arg == "--layout-json" || arg == "--state" || arg == "--wrapper" || arg == "--open")
+        {
+            if (i + 1 >= args.size())
+                return arg + " needs a value";
+
+            const auto value = args[++i];
+            const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            auto& editor = options.editor;
+
+            if (arg == "--editor")
+                editor.out = file;
+            else if (arg == "--layout-json")
+                editor.layoutJson = file;
+            else if (arg == "--state")
+                editor.state = file;
+            else if (arg == "--wrapper")
+            {
+                if (value != "vst3" && value != "aax")
+                    return "--wrapper takes vst3 or aax, not \"" + value + "\"";
+
+                editor.wrapper = value == "aax" ? EditorRequest::Wrapper::aax : EditorRequest::Wrapper::vst3;
+            }
+            else
+            {
+                if (! juce::StringArray { "menu", "skins", "advanced", "about" }.contains (value))
+                    return "--open takes menu, skins, advanced or about, not \"" + value + "\"";
+
+                editor.open = value;
+            }
+
             continue;
         }
 
@@ -232,9 +274,20 @@ juce::String parseOptions (const juce::StringArray& args, OfflineOptions& option
         return "--panel needs --phone";
 
     const auto& p = options.picture;
+    const auto& e = options.editor;
 
-    if (! p.isSet() && (p.size.x > 0 || p.scale > 0.0f || p.skin >= 0 || p.textSize > 0 || p.hover || p.zoom))
-        return "--size, --scale, --skin, --text-size, --hover and --zoom need --render-view";
+    if (! p.isSet() && ! e.isSet() && (p.size.x > 0 || p.scale > 0.0f || p.skin >= 0 || p.textSize > 0))
+        return "--size, --scale, --skin and --text-size need --render-view or --editor";
+
+    if (! p.isSet() && (p.hover || p.zoom))
+        return "--hover and --zoom need --render-view";
+
+    if (! e.isSet() && (e.layoutJson != juce::File() || e.state != juce::File() || e.open.isNotEmpty()
+                        || e.wrapper != EditorRequest::Wrapper::undefined))
+        return "--layout-json, --state, --wrapper and --open need --editor";
+
+    if (e.isSet() && (p.timeView || p.loading))
+        return "--time-view and --loading need --render-view";
 
     if (! p.isSet() && (p.timeView || p.loading))
         return "--time-view and --loading need --render-view";
@@ -242,11 +295,11 @@ juce::String parseOptions (const juce::StringArray& args, OfflineOptions& option
     if ((options.sectionStart > 0.0 || options.sectionEnd > 0.0) && options.reference == juce::File())
         return "--section needs --reference";
 
-    if ((int) options.json + (int) options.phone + (int) options.picture.isSet() > 1)
-        return "--json, --phone and --render-view can't be used together";
+    if ((int) options.json + (int) options.phone + (int) options.picture.isSet() + (int) e.isSet() > 1)
+        return "--json, --phone, --render-view and --editor can't be used together";
 
-    if (! options.json && ! options.phone && ! options.picture.isSet())
-        return "--json, --phone or --render-view is required";
+    if (! options.json && ! options.phone && ! options.picture.isSet() && ! e.isSet())
+        return "--json, --phone, --render-view or --editor is required";
 
     return {};
 }

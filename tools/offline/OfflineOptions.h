@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pictures/EditorRequest.h"
 #include "pictures/PictureRequest.h"
 
 #include <juce_core/juce_core.h>
@@ -30,6 +31,7 @@ struct OfflineOptions
     bool phone = false;        // stream the looped mix to phones until standard input closes
     juce::File panel;          // with phone: where to paint the phone panel; none when the default File
     PictureRequest picture;    // --render-view: pictures of views instead of the JSON
+    EditorRequest editor;      // --editor: a picture of the whole window instead of the JSON
 };
 
 /** Reads the command-line arguments (without the program name). Returns an error text for the

@@ -1,5 +1,6 @@
 #include "PictureChannel.h"
 
+#include "PngFile.h"
 #include "ViewCatalogue.h"
 #include "../OfflineRender.h"
 
@@ -25,24 +26,6 @@ namespace
         juce::Graphics g (image);
         component.paintEntireComponent (g, false);
         return image;
-    }
-
-    juce::String writePng (const juce::Image& image, const juce::File& file)
-    {
-        juce::TemporaryFile temporary (file);
-
-        {
-            juce::FileOutputStream stream (temporary.getFile());
-            juce::PNGImageFormat png;
-
-            if (! stream.openedOk() || ! png.writeImageToStream (image, stream))
-                return "can't write " + file.getFullPathName();
-        }
-
-        if (! temporary.overwriteTargetFileWithTemporary())
-            return "can't write " + file.getFullPathName();
-
-        return {};
     }
 
     bool hasDisplay()

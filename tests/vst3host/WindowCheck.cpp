@@ -1,0 +1,592 @@
+#include "WindowCheck.h"
+
+#include "HostState.h"
+
+#include <atomic>
+#include <malloc.h>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "support/WindowManagerAtoms.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#undef Bool
+#undef Status
+#undef None
+
+namespace tn::vst3host
+{
+
+namespace
+{
+    using Size = juce::Point<int>;
+
+    juce::String text (Size s) { return juce::String (s.x) + " x " + juce::String (s.y); }
+
+    void pump (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    /** Runs every message posted so far, and what those post in turn. The framework's X11
+        embedding (of the host's side) posts a call holding a raw pointer to the embedding when
+        the plug-in's window reports a new size; a host window closed before that call runs would
+        be used after it is gone, so the host lets such calls run before it closes a window. */
+    void drainPostedMessages()
+    {
+        for (int round = 0; round < 3; ++round)
+        {
+            auto done = std::make_shared<std::atomic<bool>> (false);
+            juce::MessageManager::callAsync ([done] { *done = true; });
+
+            for (int i = 0; i < 400 && ! *done; ++i)
+                pump (5);
+        }
+    }
+
+    //==============================================================================
+    /** The window a host gives the plug-in's view: it follows the view's own size requests and
+        passes its own size changes on to the view, which the framework's VST3 hosting turns
+        into checkSizeConstraint and onSize. Records every size the view takes. */
+    class HostWindow : public juce::Component,
+                       private juce::ComponentListener
+    {
+    public:
+        explicit HostWindow (juce::AudioProcessorEditor* viewToShow) : view (viewToShow)
+        {
+            view->addComponentListener (this);
+            addAndMakeVisible (*view);
+            setSize (view->getWidth(), view->getHeight());
+            addToDesktop (0);
+            setVisible (true);
+        }
+
+        ~HostWindow() override
+        {
+            drainPostedMessages();
+            view->removeComponentListener (this);
+            removeChildComponent (view.get());
+            view.reset();
+        }
+
+        /** The host's own resize, as a user dragging the host's window frame makes it. */
+        void resizeByHost (Size size)
+        {
+            sizesTaken.clear();
+            setSize (size.x, size.y);
+        }
+
+        Size getViewSize() const { return { view->getWidth(), view->getHeight() }; }
+
+        /** The sizes the view took since the last host resize. */
+        std::vector<Size> sizesTaken;
+
+    private:
+        void resized() override
+        {
+            if (! followingView)
+                view->setBounds (getLocalBounds());
+        }
+
+        void childBoundsChanged (juce::Component*) override
+        {
+            const juce::ScopedValueSetter<bool> following (followingView, true);
+            setSize (view->getWidth(), view->getHeight());
+        }
+
+        void componentMovedOrResized (juce::Component& c, bool, bool wasResized) override
+        {
+            if (wasResized)
+                sizesTaken.push_back ({ c.getWidth(), c.getHeight() });
+        }
+
+        std::unique_ptr<juce::AudioProcessorEditor> view;
+        bool followingView = false;
+    };
+
+    //==============================================================================
+    /** The plug-in's own X window inside the host's window (the innermost one), its size and the
+        height of its top bar read from the screen. */
+    struct PluginWindowOnScreen
+    {
+        Size size;
+        int topBarHeight = -1;   // -1: not read
+    };
+
+    ::Window innermostChild (::Display* display, ::Window window, int depth, int& bestDepth, long& bestArea)
+    {
+        ::Window root = 0, parent = 0, best = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+
+        if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+            return 0;
+
+        XWindowAttributes attributes {};
+
+        if (depth > 0 && XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable)
+        {
+            const auto area = (long) attributes.width * attributes.height;
+
+            if (depth > bestDepth || (depth == bestDepth && area > bestArea))
+            {
+                bestDepth = depth;
+                bestArea = area;
+                best = window;
+            }
+        }
+
+        for (unsigned int i = 0; i < count; ++i)
+            if (auto found = innermostChild (display, children[i], depth + 1, bestDepth, bestArea))
+                best = found;
+
+        if (children != nullptr)
+            XFree (children);
+
+        return best;
+    }
+
+    /** Rows from the top whose left column has the top bar's colour (the window's paint fills
+        the bar with the palette's background, 0xff1b1e23, over a darker grained ground). */
+    int readTopBarHeight (::Display* display, ::Window window, Size size)
+    {
+        const auto height = juce::jmin (size.y, 400);
+        auto* image = XGetImage (display, window, 3, 0, 1, (unsigned int) height, AllPlanes, ZPixmap);
+
+        if (image == nullptr)
+            return -1;
+
+        int rows = 0;
+
+        for (; rows < height; ++rows)
+        {
+            const auto pixel = XGetPixel (image, 0, rows);
+            const auto near = [] (unsigned long value, int expected) { return std::abs ((int) (value & 0xff) - expected) <= 3; };
+
+            if (! (near (pixel >> 16, 0x1b) && near (pixel >> 8, 0x1e) && near (pixel, 0x23)))
+                break;
+        }
+
+        XDestroyImage (image);
+        return rows;
+    }
+
+    PluginWindowOnScreen findPluginWindow (juce::Component& hostWindow)
+    {
+        PluginWindowOnScreen result;
+        auto* peer = hostWindow.getPeer();
+        auto* display = XOpenDisplay (nullptr);
+
+        if (peer == nullptr || display == nullptr)
+            return result;
+
+        XSync (display, 0);
+        int depth = 0;
+        long area = 0;
+
+        if (const auto window = innermostChild (display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), 0, depth, area))
+        {
+            XWindowAttributes attributes {};
+            XGetWindowAttributes (display, window, &attributes);
+            result.size = { attributes.width, attributes.height };
+            result.topBarHeight = readTopBarHeight (display, window, result.size);
+        }
+
+        XCloseDisplay (display);
+        return result;
+    }
+
+    //==============================================================================
+    /** The saved window keys of the plug-in's layout tree. */
+    struct SavedWindow
+    {
+        int layout = -1, width = -1, height = -1;
+    };
+
+    SavedWindow readSavedWindow (juce::AudioPluginInstance& instance)
+    {
+        juce::MemoryBlock state;
+        instance.getStateInformation (state);
+        SavedWindow saved;
+
+        if (const auto xml = readPluginXml (state))
+            if (const auto* ui = xml->getChildByName ("UI"))
+                saved = { ui->getIntAttribute ("layout", -1), ui->getIntAttribute ("width", -1), ui->getIntAttribute ("height", -1) };
+
+        return saved;
+    }
+
+    /** Pumps until the plug-in's window shows the size with its top bar painted as expected (it
+        follows the host's window through the embedding and paints on its own frames, both
+        asynchronously; a loaded machine under the sanitizers takes seconds), or five seconds have
+        passed. */
+    PluginWindowOnScreen waitForPluginWindow (HostWindow& window, Size size, int topBar)
+    {
+        PluginWindowOnScreen seen;
+
+        for (int i = 0; i < 100; ++i)
+        {
+            pump (50);
+            seen = findPluginWindow (window);
+
+            if (seen.size == size && seen.topBarHeight == topBar && i >= 4)
+                break;
+        }
+
+        return seen;
+    }
+
+    void expectWindow (juce::AudioPluginInstance& instance, HostWindow& window, Size size, int topBar,
+                       const juce::String& when, Checker& checker)
+    {
+        const auto seen = waitForPluginWindow (window, size, topBar);
+        checker.expect (window.getViewSize() == size, when + ": the host's view is " + text (window.getViewSize())
+                                                          + ", expected " + text (size));
+        checker.expect (seen.size == size, when + ": the plug-in's window is " + text (seen.size) + ", expected " + text (size));
+        checker.expect (seen.topBarHeight == topBar, when + ": the top bar is " + juce::String (seen.topBarHeight)
+                                                         + " pixels high on screen, expected " + juce::String (topBar));
+
+        const auto saved = readSavedWindow (instance);
+        checker.expect (saved.layout == 4 && saved.width == size.x && saved.height == size.y,
+                        when + ": the state saved has layout " + juce::String (saved.layout) + ", "
+                            + juce::String (saved.width) + " x " + juce::String (saved.height) + ", expected layout 4, "
+                            + text (size));
+    }
+
+    /** Resizes through the host and expects the view to take the given sizes during the request
+        and none after it. */
+    void expectHostResize (juce::AudioPluginInstance& instance, HostWindow& window, Size asked, Size expected, int topBar,
+                           Checker& checker)
+    {
+        const auto when = "host resize to " + text (asked);
+        window.resizeByHost (asked);
+        auto taken = window.sizesTaken;
+        pump (300);
+        const auto later = window.sizesTaken.size() - taken.size();
+
+        std::vector<Size> expectedSizes { asked };
+
+        if (expected != asked)
+            expectedSizes.push_back (expected);
+
+        juce::StringArray seen;
+
+        for (auto s : taken)
+            seen.add (text (s));
+
+        checker.expect (taken == expectedSizes, when + ": the view took the sizes [" + seen.joinIntoString (", ")
+                                                    + "] during the request");
+        checker.expect (later == 0, when + ": the view changed size " + juce::String ((int) later)
+                                        + " more times after the request");
+        expectWindow (instance, window, expected, topBar, when, checker);
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> createInstance (juce::VST3PluginFormat& format,
+                                                               const juce::PluginDescription& description,
+                                                               Checker& checker)
+    {
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (description, 48000.0, 512, error);
+        checker.expect (instance != nullptr, "create an instance: " + error);
+        return instance;
+    }
+
+    std::unique_ptr<HostWindow> openWindow (juce::AudioPluginInstance& instance, Checker& checker)
+    {
+        auto* view = instance.createEditorIfNeeded();
+
+        if (! checker.expect (view != nullptr, "the host gets the plug-in's view"))
+            return {};
+
+        return std::make_unique<HostWindow> (view);
+    }
+
+    //==============================================================================
+    /** Runs processBlock on a thread of its own at about the pace of real time. */
+    class AudioThread
+    {
+    public:
+        explicit AudioThread (juce::AudioPluginInstance& instanceToRun) : instance (instanceToRun)
+        {
+            thread = std::thread ([this] { run(); });
+        }
+
+        ~AudioThread()
+        {
+            running = false;
+            thread.join();
+        }
+
+        int64_t getBlocks() const { return blocks; }
+
+        /** Blocks in a row whose output was silent: listening to a reference file that is
+            installed while the transport stands gives silence. */
+        int getSilentRun() const { return silentRun; }
+
+    private:
+        void run()
+        {
+            const auto channels = juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels());
+            juce::AudioBuffer<float> buffer (channels, 512);
+            juce::MidiBuffer midi;
+
+            for (int64_t position = 0; running; position += 512)
+            {
+                for (int ch = 0; ch < channels; ++ch)
+                    for (int i = 0; i < 512; ++i)
+                        buffer.setSample (ch, i, (float) (0.3 * std::sin (0.02 * (ch + 1) * (double) (position + i))));
+
+                instance.processBlock (buffer, midi);
+                ++blocks;
+                silentRun = buffer.getMagnitude (0, 0, 512) < 1.0e-6f && buffer.getMagnitude (1, 0, 512) < 1.0e-6f
+                              ? silentRun + 1 : 0;
+                std::this_thread::sleep_for (std::chrono::milliseconds (10));
+            }
+        }
+
+        juce::AudioPluginInstance& instance;
+        std::atomic<bool> running { true };
+        std::atomic<int64_t> blocks { 0 };
+        std::atomic<int> silentRun { 0 };
+        std::thread thread;
+    };
+
+    /** Resident memory once the allocator has given back its free pages, so that what a closed
+        window freed does not count (a closed 2684 x 1188 window frees images of some 12 MB). */
+    int64_t residentBytes()
+    {
+        malloc_trim (0);
+
+        const auto fields = juce::StringArray::fromTokens (juce::File ("/proc/self/statm").loadFileAsString(), false);
+        return fields.size() > 1 ? fields[1].getLargeIntValue() * (int64_t) sysconf (_SC_PAGESIZE) : 0;
+    }
+
+    /** The plug-in's state text without the window size. */
+    juce::String stateWithoutWindowSize (juce::AudioPluginInstance& instance)
+    {
+        juce::MemoryBlock state;
+        instance.getStateInformation (state);
+        auto xml = readPluginXml (state);
+
+        if (xml == nullptr)
+            return {};
+
+        if (auto* ui = xml->getChildByName ("UI"))
+        {
+            ui->removeAttribute ("width");
+            ui->removeAttribute ("height");
+        }
+
+        return xml->toString();
+    }
+
+    /** Restores a state naming the reference file, listening to it, into the instance. */
+    bool restoreWithReference (juce::AudioPluginInstance& instance, const juce::File& file)
+    {
+        juce::MemoryBlock original;
+        instance.getStateInformation (original);
+        const auto parts = readComponentState (original);
+        auto xml = readPluginXml (original);
+
+        if (! parts.has_value() || xml == nullptr)
+            return false;
+
+        while (auto* child = xml->getChildByName ("RefFile"))
+            xml->removeChildElement (child, true);
+
+        xml->createNewChildElement ("RefFile")->setAttribute ("path", file.getFullPathName());
+
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+            if (param->getStringAttribute ("id") == "listen")
+                param->setAttribute ("value", "1.0");
+
+        ComponentState given { {}, parts->wrapperData };
+        juce::AudioProcessor::copyXmlToBinary (*xml, given.chunk);
+        const auto state = withComponentState (original, given);
+        instance.setStateInformation (state.getData(), (int) state.getSize());
+        return true;
+    }
+}
+
+//==============================================================================
+void markUpdateChecked()
+{
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    const auto file = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                          .getChildFile ("Valdoren Audio").getChildFile ("Ton Mirra.settings");
+    file.getParentDirectory().createDirectory();
+    juce::PropertiesFile settings (file, options);
+    settings.setValue ("updateCheckedAt", juce::String (juce::Time::currentTimeMillis()));
+    settings.saveIfNeeded();
+}
+
+void checkWindow (juce::VST3PluginFormat& format, const juce::PluginDescription& description, Checker& checker)
+{
+    Checker::section ("window");
+    test::createWindowManagerAtoms();
+    auto instance = createInstance (format, description, checker);
+
+    if (instance == nullptr || ! checker.expect (instance->hasEditor(), "the plug-in has a window"))
+        return;
+
+    instance->prepareToPlay (48000.0, 512);
+
+    {
+        auto window = openWindow (*instance, checker);
+
+        if (window == nullptr)
+            return;
+
+        // At text size 3: the top bar is 34 pixels at scale 1, R(34 x 2.2) = 75 at scale 2.2.
+        expectWindow (*instance, *window, { 1220, 540 }, 34, "a fresh instance's window", checker);
+        expectHostResize (*instance, *window, { 2684, 1188 }, { 2684, 1188 }, 75, checker);
+        expectHostResize (*instance, *window, { 400, 200 }, { 1060, 360 }, 34, checker);
+        expectHostResize (*instance, *window, { 1500, 700 }, { 1500, 700 }, 42, checker);   // scale 1500 / 1220
+    }
+
+    pump (100);
+
+    {
+        auto window = openWindow (*instance, checker);
+
+        if (window != nullptr)
+            expectWindow (*instance, *window, { 1500, 700 }, 42, "the window opened again", checker);
+    }
+
+    pump (100);
+    instance->releaseResources();
+}
+
+void checkWindowCycles (juce::VST3PluginFormat& format, const juce::PluginDescription& description, int cycles,
+                        Checker& checker)
+{
+    Checker::section ("window opened and closed " + juce::String (cycles) + " times while audio runs");
+    const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("cycle tone.wav");
+
+    if (! checker.expect (writeReferenceFile (file), "write the reference file " + file.getFullPathName()))
+        return;
+
+    auto instance = createInstance (format, description, checker);
+
+    if (instance == nullptr || ! checker.expect (restoreWithReference (*instance, file), "restore a state with the reference file"))
+        return;
+
+    instance->prepareToPlay (48000.0, 512);
+    int64_t blocks = 0;
+
+    {
+        AudioThread audio (*instance);
+
+        // The reference file is installed on the module's message thread.
+        for (int i = 0; i < 400 && audio.getSilentRun() < 20; ++i)
+            pump (25);
+
+        checker.expect (audio.getSilentRun() >= 20, "the restored reference file is installed and plays");
+
+        const auto threadsBefore = countThreads();
+        // Resident memory climbs over the first dozen cycles while the glyph and image caches and
+        // the allocator's arenas fill, and moves by a megabyte or two with the size the window
+        // last had: the mean over 24 cycles (6 at each size) after the warm-up is compared with
+        // the mean over the last 24.
+        constexpr int warmUp = 12, span = 24;
+        int64_t residentAfterFive = 0, residentAfterWarmUp = 0;
+        std::vector<int64_t> resident;
+        juce::String firstState;
+        juce::StringArray residentByTen;
+        int threadMismatches = 0;
+       #if defined (__SANITIZE_ADDRESS__)
+        // A window of 2684 x 1188 takes some ten seconds a cycle to paint under the sanitizer.
+        const Size sizes[] { { 1300, 600 }, { 1640, 720 }, { 1060, 360 }, { 1500, 700 } };
+       #else
+        const Size sizes[] { { 1300, 600 }, { 1640, 720 }, { 1060, 360 }, { 2684, 1188 } };
+       #endif
+
+        juce::StringArray cycleSeconds;
+
+        for (int cycle = 0; cycle < cycles; ++cycle)
+        {
+            const auto cycleStart = juce::Time::getMillisecondCounterHiRes();
+
+            {
+                auto window = openWindow (*instance, checker);
+
+                if (window == nullptr)
+                    break;
+
+                pump (60);   // a few frames
+                window->resizeByHost (sizes[cycle % 4]);
+                pump (30);
+            }
+
+            pump (20);
+
+            // Threads the window started (none are expected) end by the time the window is gone.
+            int threads = countThreads();
+
+            for (int i = 0; i < 250 && threads != threadsBefore; ++i, threads = countThreads())
+                pump (20);
+
+            if (threads != threadsBefore && threadMismatches++ == 0)
+                checker.expect (false, "after cycle " + juce::String (cycle + 1) + " the process has " + juce::String (threads)
+                                           + " threads, " + juce::String (threadsBefore) + " before the first");
+
+            if (cycle == 0)
+                firstState = stateWithoutWindowSize (*instance);
+
+            resident.push_back (residentBytes());
+
+            if (cycle == 4)
+                residentAfterFive = resident.back();
+
+            if (cycle == warmUp - 1)
+                residentAfterWarmUp = resident.back();
+
+            if (cycle < 12 || (cycle + 1) % 10 == 0)
+                cycleSeconds.add (juce::String ((juce::Time::getMillisecondCounterHiRes() - cycleStart) / 1000.0, 2));
+
+            if ((cycle + 1) % 10 == 0)
+                residentByTen.add (juce::String ((double) resident.back() / (1024.0 * 1024.0), 1));
+
+        }
+
+        Checker::note ("resident memory every 10 cycles (MB): " + residentByTen.joinIntoString (" "));
+        Checker::note ("seconds per cycle (the first 12, then every 10th): " + cycleSeconds.joinIntoString (" "));
+
+        const auto lastState = stateWithoutWindowSize (*instance);
+        checker.expect (lastState.isNotEmpty() && lastState == firstState,
+                        "the states after the first and the last cycle differ only in the window size");
+        checker.expect (lastState.contains (file.getFileName()), "the state still names the reference file");
+
+        const auto mb = [] (int64_t bytes) { return juce::String ((double) bytes / (1024.0 * 1024.0), 1); };
+        const auto meanMb = [&resident] (size_t from)
+        {
+            double sum = 0.0;
+
+            for (auto i = from; i < from + span; ++i)
+                sum += (double) resident[i];
+
+            return sum / span / (1024.0 * 1024.0);
+        };
+        const auto measured = resident.size() >= (size_t) (warmUp + 2 * span);
+        const auto grownMb = measured ? meanMb (resident.size() - span) - meanMb (warmUp) : 0.0;
+        Checker::note ("resident memory after 5 cycles " + mb (residentAfterFive) + " MB, after " + juce::String (warmUp)
+                       + " cycles " + mb (residentAfterWarmUp) + " MB; the mean of the last " + juce::String (span)
+                       + " cycles against that of the " + juce::String (span) + " after the warm-up: grown by " + juce::String (grownMb, 2) + " MB");
+       #if ! defined (__SANITIZE_ADDRESS__)
+        if (measured)
+            checker.expect (grownMb <= 2.0, "resident memory grew by " + juce::String (grownMb, 2) + " MB after the first "
+                                                + juce::String (warmUp) + " cycles");
+       #endif
+
+        blocks = audio.getBlocks();
+    }
+
+    Checker::note (juce::String (blocks) + " audio blocks ran during the cycles");
+    checker.expect (blocks > cycles, "the audio thread ran throughout");
+    instance->releaseResources();
+}
+
+} // namespace tn::vst3host

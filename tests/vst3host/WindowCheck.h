@@ -1,0 +1,30 @@
+#pragma once
+
+// The plug-in's window as a VST3 host meets it: the view in a window of the host's own, sized by
+// the host through the view's resize path, closed and opened again, and opened and closed many
+// times while an audio thread runs.
+
+#include "Checker.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace tn::vst3host
+{
+
+/** Keeps the update check of the plug-in's window from asking the network: the user's product
+    settings say a check has just been made. */
+void markUpdateChecked();
+
+/** A fresh instance's window: its size and the state saved afterwards, the host's resizes (one
+    size change per request, the minimum size enforced), and the size kept across reopening. */
+void checkWindow (juce::VST3PluginFormat& format, const juce::PluginDescription& description, Checker& checker);
+
+/** Opens, drives, resizes and closes the window the given number of times while an audio thread
+    plays a reference file restored through the state: the threads come back to what they were,
+    resident memory stays put after the first cycles (not under AddressSanitizer, whose
+    quarantine holds freed memory), and the state after the first and the last cycle differ only
+    in the window size. */
+void checkWindowCycles (juce::VST3PluginFormat& format, const juce::PluginDescription& description, int cycles,
+                        Checker& checker);
+
+} // namespace tn::vst3host
