@@ -195,14 +195,36 @@ void TonmirraEditor::placeCrossoverValues()
             value->toFront (false);
 }
 
+void TonmirraEditor::paintGround (juce::Graphics& g)
+{
+    // The ground lies under every panel, and the panels that are not opaque repaint it beneath
+    // them on every frame: it is kept as an opaque picture and copied where it is needed.
+    const auto density = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto w = juce::jmax (1, juce::roundToInt ((float) getWidth() * density));
+    const auto h = juce::jmax (1, juce::roundToInt ((float) getHeight() * density));
+
+    if (ground.getWidth() != w || ground.getHeight() != h)
+    {
+        ground = juce::Image (juce::Image::RGB, w, h, false);
+        juce::Graphics picture (ground);
+        picture.addTransform (juce::AffineTransform::scale (density));
+        picture.fillAll (juce::Colour (vl::colours::backgroundDark));
+        vl::fillNoise (picture, getLocalBounds().toFloat(), 0.0f);
+    }
+
+    if (density == 1.0f)
+        g.drawImageAt (ground, 0, 0);
+    else
+        g.drawImageTransformed (ground, juce::AffineTransform::scale (1.0f / density));
+}
+
 void TonmirraEditor::paint (juce::Graphics& g)
 {
     const auto& pt = layout.paint;
     const auto s = layout.uiScale;
     const auto t = layout.textScale;
 
-    g.fillAll (juce::Colour (vl::colours::backgroundDark));
-    vl::fillNoise (g, getLocalBounds().toFloat(), 0.0f);
+    paintGround (g);
 
     g.setColour (juce::Colour (vl::colours::background));
     g.fillRect (pt.topBar);

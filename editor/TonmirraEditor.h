@@ -153,6 +153,7 @@ private:
     void endCrossoverGesture();
     void clearReference();
     void applyTextSize (int size);
+    void paintGround (juce::Graphics&);
 
     /** Closes the menu, the dialogs, the call-outs and the chooser; ends a crossover gesture the
         graph left open. */
@@ -220,6 +221,7 @@ private:
     bool wrapped = false, makerTitleShown = true, compactTopRow = false, compactSecondRow = false;
     juce::Rectangle<int> controlsBarBounds, controlsDividerBounds;
     WindowLayout layout;   // the last layout, which paint draws from
+    juce::Image ground;    // the window's colour and grain at its size and pixel density
     bool graphShown = true, sidebarShown = true;
     int lastSerial = 0;
     AnalysisSnapshot frameSnapshot;   // the latest snapshot copied
