@@ -646,6 +646,7 @@ const bool windowSetUp = []
 {
     tn::setManualFrames (true);
     tn::test::createWindowManagerAtoms();
+    tn::test::installHostXErrorHandler();
     return true;
 }();
 

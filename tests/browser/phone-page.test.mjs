@@ -132,8 +132,11 @@ test("Play schedules exactly the pushed frames, back to back", async () => {
     expectedIndex = first + 2400;
   }
 
-  // The first piece starts the lead of 0.35 s; each next one starts where the last one ends.
-  assert.ok(Math.abs(captured[0].when - captured[0].now - 0.35) < 1e-6);
+  // The first piece starts the lead of 0.35 s after the page read the clock; each next one starts
+  // where the last one ends. The audio clock moves on between the page's reading and ours (a
+  // render quantum or a few on a loaded machine), so ours may be that much later.
+  const lead = captured[0].when - captured[0].now;
+  assert.ok(lead <= 0.35 + 1e-6 && lead > 0.35 - 0.02, "lead " + lead);
   for (let n = 1; n < captured.length; ++n)
     assert.ok(Math.abs(captured[n].when - captured[n - 1].when - 0.05) < 1e-6, "piece " + n);
   assert.equal(await command("clients"), "1");

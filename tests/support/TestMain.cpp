@@ -1,6 +1,7 @@
 // Test entry: points HOME at a fresh temporary folder before anything reads it, so no test
 // touches the real user's files, and keeps the framework's message manager alive for the run.
-// Under a bare X server it first creates the window-manager atoms the framework assumes.
+// Under a bare X server it first creates the window-manager atoms the framework assumes, and
+// keeps X errors about vanished windows from ending the process, as a host application does.
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -19,6 +20,7 @@ int main (int argc, char** argv)
 
     ::testing::InitGoogleTest (&argc, argv);
     tn::test::createWindowManagerAtoms();
+    tn::test::installHostXErrorHandler();
 
     int result = 0;
     {

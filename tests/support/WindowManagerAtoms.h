@@ -3,6 +3,9 @@
 // Under a bare X server (xvfb-run has no window manager) the window-manager atoms that a desktop
 // session always has do not exist, and the framework assumes them when it opens a window: the
 // test runner and the picture tool create them first.
+// A host application also keeps the X errors that come from windows vanishing under it (another
+// program's window destroyed between a query and its answer) from ending the process, which is
+// what Xlib's own handler does: the test runner and the tools do the same.
 
 #include <X11/Xlib.h>
 
@@ -24,6 +27,27 @@ inline void createWindowManagerAtoms()
         XInternAtom (display, name, False);
 
     XFlush (display);
+}
+
+namespace detail
+{
+    inline XErrorHandler xlibErrorHandler = nullptr;
+
+    inline int ignoreVanishedWindows (Display* display, XErrorEvent* event)
+    {
+        if (event->error_code == BadWindow || event->error_code == BadDrawable)
+            return 0;
+
+        return xlibErrorHandler != nullptr ? xlibErrorHandler (display, event) : 0;
+    }
+}
+
+/** Errors about windows that no longer exist are ignored; any other X error still ends the
+    process with Xlib's message. */
+inline void installHostXErrorHandler()
+{
+    if (detail::xlibErrorHandler == nullptr)
+        detail::xlibErrorHandler = XSetErrorHandler (detail::ignoreVanishedWindows);
 }
 
 } // namespace tn::test

@@ -427,6 +427,7 @@ void checkWindow (juce::VST3PluginFormat& format, const juce::PluginDescription&
 {
     Checker::section ("window");
     test::createWindowManagerAtoms();
+    test::installHostXErrorHandler();
     auto instance = createInstance (format, description, checker);
 
     if (instance == nullptr || ! checker.expect (instance->hasEditor(), "the plug-in has a window"))

@@ -48,6 +48,7 @@ int main (int argc, char** argv)
     {
         // Dialogs open windows of their own, which need the atoms a desktop session has.
         tn::test::createWindowManagerAtoms();
+        tn::test::installHostXErrorHandler();
 
         if (const auto problem = tn::offline::renderPictures (options, std::cout); problem.isNotEmpty())
         {
@@ -62,6 +63,7 @@ int main (int argc, char** argv)
     {
         // The window's menus and call-outs open windows of their own.
         tn::test::createWindowManagerAtoms();
+        tn::test::installHostXErrorHandler();
 
         if (const auto problem = tn::offline::renderEditor (options, std::cout); problem.isNotEmpty())
         {
