@@ -20,6 +20,38 @@ namespace
         return mode == GraphComponent::DragMode::crossoverLow || mode == GraphComponent::DragMode::crossoverHigh;
     }
 
+    // A frequency view moved back inside the whole range keeps its ratio (its width on the log axis).
+    void moveInsideByRatio (float& low, float& high, float fullLow, float fullHigh)
+    {
+        if (low < fullLow)
+        {
+            high = high * fullLow / low;
+            low = fullLow;
+        }
+
+        if (high > fullHigh)
+        {
+            low = low * fullHigh / high;
+            high = fullHigh;
+        }
+    }
+
+    // A level view moved back inside the whole range keeps its span in dB.
+    void moveInsideByOffset (float& low, float& high, float fullLow, float fullHigh)
+    {
+        if (high > fullHigh)
+        {
+            low -= high - fullHigh;
+            high = fullHigh;
+        }
+
+        if (low < fullLow)
+        {
+            high += fullLow - low;
+            low = fullLow;
+        }
+    }
+
     /** Which end of a thumb from a to b (a < b) a press at p grabs, or the inside: -1 the a end,
         1 the b end, 0 inside. */
     int grabThumb (float p, float a, float b, float tolerance)
@@ -241,18 +273,7 @@ void GraphComponent::mouseDrag (const juce::MouseEvent& e)
             const auto r = frequencyAtX (x, fullLowHz, fullHighHz, l) / frequencyAtX (dragStart, fullLowHz, fullHighHz, l);
             auto lo = dragStartLowHz * r, hi = dragStartHighHz * r;
 
-            if (lo < fullLowHz)
-            {
-                hi = hi * fullLowHz / lo;
-                lo = fullLowHz;
-            }
-
-            if (hi > fullHighHz)
-            {
-                lo = lo * fullHighHz / hi;
-                hi = fullHighHz;
-            }
-
+            moveInsideByRatio (lo, hi, fullLowHz, fullHighHz);
             viewLowHz = lo;
             viewHighHz = hi;
             break;
@@ -263,18 +284,7 @@ void GraphComponent::mouseDrag (const juce::MouseEvent& e)
             const auto delta = levelAtStripY (y, l) - levelAtStripY (dragStart, l);
             auto top = dragStartTopDb + delta, bottom = dragStartBottomDb + delta;
 
-            if (top > fullTopDb)
-            {
-                bottom -= top - fullTopDb;
-                top = fullTopDb;
-            }
-
-            if (bottom < fullBottomDb)
-            {
-                top += fullBottomDb - bottom;
-                bottom = fullBottomDb;
-            }
-
+            moveInsideByOffset (bottom, top, fullBottomDb, fullTopDb);
             viewTopDb = top;
             viewBottomDb = bottom;
             break;
@@ -376,18 +386,7 @@ void GraphComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::Mous
         auto top = viewTopDb - span * a + newSpan * a;
         auto bottom = top - newSpan;
 
-        if (top > fullTopDb)
-        {
-            bottom -= top - fullTopDb;
-            top = fullTopDb;
-        }
-
-        if (bottom < fullBottomDb)
-        {
-            top += fullBottomDb - bottom;
-            bottom = fullBottomDb;
-        }
-
+        moveInsideByOffset (bottom, top, fullBottomDb, fullTopDb);
         viewTopDb = top;
         viewBottomDb = bottom;
     }
@@ -399,18 +398,7 @@ void GraphComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::Mous
         const auto v = juce::jlimit (std::log (2.0f), std::log (fullHighHz / fullLowHz), o * factor);
         auto lo = hz * std::exp (-p * v), hi = lo * std::exp (v);
 
-        if (lo < fullLowHz)
-        {
-            hi = hi * fullLowHz / lo;
-            lo = fullLowHz;
-        }
-
-        if (hi > fullHighHz)
-        {
-            lo = lo * fullHighHz / hi;
-            hi = fullHighHz;
-        }
-
+        moveInsideByRatio (lo, hi, fullLowHz, fullHighHz);
         viewLowHz = lo;
         viewHighHz = hi;
     }
