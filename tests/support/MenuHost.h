@@ -16,6 +16,8 @@
 #include "shared/LookAndFeel.h"
 #include "shared/MenuButton.h"
 
+#include "SyntheticMouse.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -121,5 +123,24 @@ public:
     OwnedCallOut about;
     UpdateNotice updates;
 };
+
+/** Clicks the host's Menu button through its window's peer; returns the menu's window. */
+inline juce::Component* clickMenuButton (DesktopPointer& pointer, MenuHost& host)
+{
+    DesktopPointer::pause (1000);
+    pointer.click (pointer.of (host.menuButton, host.menuButton.getLocalBounds().getCentre().toFloat()));
+    return host.mainMenu.getWindow();
+}
+
+/** The menu window's item of that caption (items carry their caption as their title). */
+inline juce::Component* findMenuItem (juce::Component& menuWindow, const juce::String& caption)
+{
+    for (auto* child : menuWindow.getChildren())
+        if (auto* handler = child->getAccessibilityHandler())
+            if (handler->getTitle() == caption)
+                return child;
+
+    return nullptr;
+}
 
 } // namespace tn::test

@@ -358,25 +358,6 @@ struct MenuOnDesktop : ::testing::Test
         pointer = std::make_unique<DesktopPointer> (*window);
     }
 
-    /** Clicks the Menu button; returns the menu's window. */
-    juce::Component* clickMenu()
-    {
-        DesktopPointer::pause (1000);
-        pointer->click (pointer->of (host->menuButton, host->menuButton.getLocalBounds().getCentre().toFloat()));
-        return host->mainMenu.getWindow();
-    }
-
-    /** The menu window's item of that caption (items carry their caption as their title). */
-    static juce::Component* findItem (juce::Component& menuWindow, const juce::String& caption)
-    {
-        for (auto* child : menuWindow.getChildren())
-            if (auto* handler = child->getAccessibilityHandler())
-                if (handler->getTitle() == caption)
-                    return child;
-
-        return nullptr;
-    }
-
     /** Clicks an item of a menu window, once the window is old enough to take a click (a menu
         ignores releases in its first 250 ms, against accidental choices). */
     static void choose (juce::Component& menuWindow, juce::Component& item)
@@ -400,7 +381,7 @@ struct MenuOnDesktop : ::testing::Test
         for (int index = 0; index < vl::numSkins; ++index)
         {
             const auto& skin = vl::getSkins()[index];
-            auto* item = findItem (skinsWindow, skin.name);
+            auto* item = findMenuItem (skinsWindow, skin.name);
             ASSERT_NE (item, nullptr) << skin.name;
             EXPECT_EQ (item->getHeight(), 18);
             const auto origin = item->getPosition();
@@ -438,7 +419,7 @@ TEST_F (MenuOnDesktop, ARealClickOnMenuOpensItsWindowAtTheButton)
     host->tips.update();
     ASSERT_NE (host->tips.getWindow(), nullptr);
 
-    auto* menuWindow = clickMenu();
+    auto* menuWindow = clickMenuButton (*pointer, *host);
     ASSERT_NE (menuWindow, nullptr);
     EXPECT_TRUE (menuWindow->isOnDesktop());
     EXPECT_NE (menuWindow->getPeer(), nullptr);
@@ -455,7 +436,7 @@ TEST_F (MenuOnDesktop, ARealClickOnMenuOpensItsWindowAtTheButton)
     EXPECT_EQ (&menuWindow->getLookAndFeel(), &host->lookAndFeel);
 
     // Choosing "Show Tips" turns them off: the setting, and the tooltip window goes.
-    auto* tipsItem = findItem (*menuWindow, "Show Tips");
+    auto* tipsItem = findMenuItem (*menuWindow, "Show Tips");
     ASSERT_NE (tipsItem, nullptr);
     choose (*menuWindow, *tipsItem);
     EXPECT_TRUE (pumpUntil ([] { return ! vl::getShowTips(); }));
@@ -471,12 +452,12 @@ TEST_F (MenuOnDesktop, TheSkinsSubMenuShowsEachSwatchBesideItsTick)
         open();
         host->lookAndFeel.applySkin();
 
-        auto* menuWindow = clickMenu();
+        auto* menuWindow = clickMenuButton (*pointer, *host);
         ASSERT_NE (menuWindow, nullptr);
 
         // Resting the mouse on "Skins" opens its sub-menu in a window of its own, modal over the
         // menu. The mouse stays there (the display's pointer held) until the skin is chosen.
-        auto* skinsItem = findItem (*menuWindow, "Skins");
+        auto* skinsItem = findMenuItem (*menuWindow, "Skins");
         ASSERT_NE (skinsItem, nullptr);
         DesktopPointer menuPointer (*menuWindow);
 
@@ -490,7 +471,7 @@ TEST_F (MenuOnDesktop, TheSkinsSubMenuShowsEachSwatchBesideItsTick)
             checkSkinsWindow (*skinsWindow, skin);
 
             // Choosing "Forest" from the sub-menu sets skin 3.
-            choose (*skinsWindow, *findItem (*skinsWindow, "Forest"));
+            choose (*skinsWindow, *findMenuItem (*skinsWindow, "Forest"));
             EXPECT_TRUE (pumpUntil ([this] { return ! host->skinsChosen.empty(); }));
         });
 

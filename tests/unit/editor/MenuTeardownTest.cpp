@@ -67,23 +67,6 @@ struct WindowTeardown : ::testing::Test
             processor.reset();
     }
 
-    juce::Component* clickMenu()
-    {
-        DesktopPointer::pause (1000);
-        pointer->click (pointer->of (host->menuButton, host->menuButton.getLocalBounds().getCentre().toFloat()));
-        return host->mainMenu.getWindow();
-    }
-
-    static juce::Component* findItem (juce::Component& menuWindow, const juce::String& caption)
-    {
-        for (auto* child : menuWindow.getChildren())
-            if (auto* handler = child->getAccessibilityHandler())
-                if (handler->getTitle() == caption)
-                    return child;
-
-        return nullptr;
-    }
-
     static juce::StringArray filesUnderMakerFolder()
     {
         juce::StringArray names;
@@ -108,7 +91,7 @@ TEST_F (WindowTeardown, NothingTheMenuOpenedOutlivesTheWindow)
 {
     const auto chooseSaveMyDefault = [] (WindowTeardown& t)
     {
-        auto* menuWindow = t.clickMenu();
+        auto* menuWindow = clickMenuButton (*t.pointer, *t.host);
 
         // "Presets", then "Save Current Setup as My Default" in its sub-menu ("Factory Default",
         // "Save Preset...", then it), by keys.
@@ -134,7 +117,7 @@ TEST_F (WindowTeardown, NothingTheMenuOpenedOutlivesTheWindow)
     } cases[] {
         { "the menu open", [] (WindowTeardown& t) -> Opened
           {
-              return { t.clickMenu() };
+              return { clickMenuButton (*t.pointer, *t.host) };
           } },
         { "an item chosen, its action queued", [&chooseSaveMyDefault] (WindowTeardown& t) -> Opened
           {
