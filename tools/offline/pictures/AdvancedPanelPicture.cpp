@@ -2,13 +2,9 @@
 // button, with the graph's range from the layout and the send row where the processor has the send
 // link.
 
-#include "ViewCatalogue.h"
+#include "WindowPicture.h"
 
 #include "editor/panels/AdvancedPanel.h"
-#include "shared/Fonts.h"
-#include "shared/LookAndFeel.h"
-#include "shared/MenuButton.h"
-#include "shared/Palette.h"
 
 namespace tn::offline
 {
@@ -16,28 +12,19 @@ namespace tn::offline
 namespace
 {
 
-class AdvancedPanelPicture : public DrivenView
+class AdvancedPanelPicture : public WindowPicture
 {
 public:
     AdvancedPanelPicture (TonmirraProcessor& processor, const PictureRequest& request)
-        : scale (request.scale > 0.0f ? request.scale : 1.0f),
+        : WindowPicture (request),
           panel ((float) (double) processor.uiState.getProperty ("fmin", 30.0),
                  (float) (double) processor.uiState.getProperty ("fmax", 20000.0),
                  scale * vl::getTextScale(), {}, {}, processor.isLinkAvailable())
     {
-        window.setLookAndFeel (&lookAndFeel);
         window.addAndMakeVisible (menuButton);
     }
 
-    ~AdvancedPanelPicture() override
-    {
-        box.reset();
-        window.setLookAndFeel (nullptr);
-    }
-
-    juce::Component& getComponent() override   { return window; }
-
-    void frame (const AnalysisSnapshot*, double) override {}
+    ~AdvancedPanelPicture() override   { box.reset(); }
 
     void pose (const PictureRequest& request) override
     {
@@ -57,16 +44,6 @@ public:
     }
 
 private:
-    struct Window : juce::Component
-    {
-        void paint (juce::Graphics& g) override   { g.fillAll (juce::Colour (vl::colours::backgroundDark)); }
-    };
-
-    const float scale;
-    std::shared_ptr<vl::FontHolder> fonts = vl::getFontHolder();   // as a window holds them
-    vl::LookAndFeel lookAndFeel;
-    Window window;
-    vl::MenuButton menuButton;
     AdvancedPanel panel;
     std::unique_ptr<juce::CallOutBox> box;
 };

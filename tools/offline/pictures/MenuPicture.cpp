@@ -2,13 +2,9 @@
 // Presets) sub-menu open, drawn by the window's look-and-feel below a Menu button where the window's
 // top bar holds it. The preset files are those of the run's home folder.
 
-#include "ViewCatalogue.h"
+#include "WindowPicture.h"
 
 #include "editor/menu/MainMenu.h"
-#include "shared/Fonts.h"
-#include "shared/LookAndFeel.h"
-#include "shared/MenuButton.h"
-#include "shared/Palette.h"
 
 namespace tn::offline
 {
@@ -16,26 +12,16 @@ namespace tn::offline
 namespace
 {
 
-class MenuPicture : public DrivenView
+class MenuPicture : public WindowPicture
 {
 public:
     MenuPicture (const PictureRequest& request, int subMenuPosition)
-        : scale (request.scale > 0.0f ? request.scale : 1.0f), position (subMenuPosition)
+        : WindowPicture (request), position (subMenuPosition)
     {
         lookAndFeel.scale = scale * vl::getTextScale();
-        window.setLookAndFeel (&lookAndFeel);
-        window.addAndMakeVisible (menuButton);
     }
 
-    ~MenuPicture() override
-    {
-        menu.close();
-        window.setLookAndFeel (nullptr);
-    }
-
-    juce::Component& getComponent() override   { return window; }
-
-    void frame (const AnalysisSnapshot*, double) override {}
+    ~MenuPicture() override   { menu.close(); }
 
     void pose (const PictureRequest& request) override
     {
@@ -46,9 +32,7 @@ public:
         if (request.size.x <= 0)
             window.setSize (r (440.0f * st) + 40, r (40.0f * s + 170.0f * st) + 20);
 
-        // As the top bar places it: 14 from the right edge, 9 from the top.
-        menuButton.scale = st;
-        menuButton.setBounds (window.getWidth() - r (14.0f * s) - r (30.0f * st), r (9.0f * s), r (30.0f * st), r (22.0f * st));
+        placeMenuButton (st);
 
         menu.show (menu.build (MainMenuState::current (st), {}), menuButton, lookAndFeel, &window);
 
@@ -59,17 +43,7 @@ public:
     }
 
 private:
-    struct Window : juce::Component
-    {
-        void paint (juce::Graphics& g) override   { g.fillAll (juce::Colour (vl::colours::backgroundDark)); }
-    };
-
-    const float scale;
     const int position;   // of the sub-menu shown: 1 Presets, 2 Skins
-    std::shared_ptr<vl::FontHolder> fonts = vl::getFontHolder();   // as a window holds them
-    vl::LookAndFeel lookAndFeel;
-    Window window;
-    vl::MenuButton menuButton;
     MainMenu menu;
 };
 

@@ -1,12 +1,9 @@
 // --render-view savepreset: the save-preset dialog as the menu opens it, centred on the window,
 // with a name typed into its field.
 
-#include "ViewCatalogue.h"
+#include "WindowPicture.h"
 
 #include "editor/menu/SavePresetDialog.h"
-#include "shared/Fonts.h"
-#include "shared/LookAndFeel.h"
-#include "shared/Palette.h"
 
 namespace tn::offline
 {
@@ -14,24 +11,16 @@ namespace tn::offline
 namespace
 {
 
-class SavePresetPicture : public DrivenView
+class SavePresetPicture : public WindowPicture
 {
 public:
-    SavePresetPicture (TonmirraProcessor&, const PictureRequest& request)
+    explicit SavePresetPicture (const PictureRequest& request)
+        : WindowPicture (request)
     {
-        lookAndFeel.scale = (request.scale > 0.0f ? request.scale : 1.0f) * vl::getTextScale();
-        window.setLookAndFeel (&lookAndFeel);
+        lookAndFeel.scale = scale * vl::getTextScale();
     }
 
-    ~SavePresetPicture() override
-    {
-        dialog.close();
-        window.setLookAndFeel (nullptr);
-    }
-
-    juce::Component& getComponent() override   { return window; }
-
-    void frame (const AnalysisSnapshot*, double) override {}
+    ~SavePresetPicture() override   { dialog.close(); }
 
     void pose (const PictureRequest&) override
     {
@@ -42,21 +31,13 @@ public:
     }
 
 private:
-    struct Window : juce::Component
-    {
-        void paint (juce::Graphics& g) override   { g.fillAll (juce::Colour (vl::colours::backgroundDark)); }
-    };
-
-    std::shared_ptr<vl::FontHolder> fonts = vl::getFontHolder();   // as a window holds them
-    vl::LookAndFeel lookAndFeel;
-    Window window;
     SavePresetDialog dialog;
 };
 
 const ViewRegistration registration ({ "savepreset", { 560, 300 },
-    [] (TonmirraProcessor& processor, const PictureRequest& request) -> std::unique_ptr<DrivenView>
+    [] (TonmirraProcessor&, const PictureRequest& request) -> std::unique_ptr<DrivenView>
     {
-        return std::make_unique<SavePresetPicture> (processor, request);
+        return std::make_unique<SavePresetPicture> (request);
     }, true });
 
 } // namespace
