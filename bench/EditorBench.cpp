@@ -636,7 +636,7 @@ BENCHMARK (openMemory)->Arg (10)->Arg (22)->Iterations (4)->Unit (benchmark::kMi
 BENCHMARK (viewBreakdown)->Arg (10)->Arg (22)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (processBlockWithWindow)->Arg (0)->Arg (1)->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
 
-#include "tests/support/WindowManagerAtoms.h"   // last: the system's headers define plain names
+#include "tests/support/BareXServer.h"   // last: the system's headers define plain names
 
 namespace
 {
@@ -645,8 +645,7 @@ namespace
 const bool windowSetUp = []
 {
     tn::setManualFrames (true);
-    tn::test::createWindowManagerAtoms();
-    tn::test::installHostXErrorHandler();
+    tn::test::prepareBareXServer();
     return true;
 }();
 

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "FocusTurn.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -40,58 +42,6 @@ inline juce::MouseWheelDetails wheel (float deltaX, float deltaY, bool reversed 
     details.isInertial = false;
     return details;
 }
-
-} // namespace tn::test
-
-namespace tn::test
-{
-
-/** The display's keyboard focus, which every test process on the display shares: a test that
-    types holds it exclusively while its window needs the focus (DesktopKeyboard); a press, which
-    can take the focus to the pressed window, waits for such a test (shared), unless it is that
-    test's own. Turns are taken through a lock file per display. */
-class FocusTurn
-{
-public:
-    explicit FocusTurn (bool exclusiveTurn)
-        : exclusive (exclusiveTurn)
-    {
-        // Inside a test that holds the turn, its own presses and keyboards go ahead.
-        if (heldHere() == 0)
-        {
-            const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", "none").retainCharacters ("0123456789");
-            const auto path = "/tmp/tonmirra-test-focus-" + display + ".lock";
-            fd = open (path.toRawUTF8(), O_RDWR | O_CREAT, 0666);
-
-            if (fd >= 0)
-                flock (fd, exclusive ? LOCK_EX : LOCK_SH);
-        }
-
-        if (exclusive)
-            ++heldHere();
-    }
-
-    ~FocusTurn()
-    {
-        if (fd >= 0)
-            close (fd);   // releases the lock
-
-        if (exclusive)
-            --heldHere();
-    }
-
-private:
-    static int& heldHere()
-    {
-        static int count = 0;
-        return count;
-    }
-
-    const bool exclusive;
-    int fd = -1;
-
-    JUCE_DECLARE_NON_COPYABLE (FocusTurn)
-};
 
 /** Input driven through a window on the desktop, as the system drives it: the framework works out
     what lies under the pointer, drags, click counts and double clicks, and delivers the events in

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include "WindowManagerAtoms.h"   // after the framework: the system's headers define plain names
+#include "BareXServer.h"   // after the framework: the system's headers define plain names
 
 #include <cstdlib>
 #include <string>
@@ -19,8 +19,7 @@ int main (int argc, char** argv)
         return 2;
 
     ::testing::InitGoogleTest (&argc, argv);
-    tn::test::createWindowManagerAtoms();
-    tn::test::installHostXErrorHandler();
+    tn::test::prepareBareXServer();
 
     int result = 0;
     {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
-#include "support/WindowManagerAtoms.h"   // last: the system's headers define plain names
+#include "support/BareXServer.h"   // last: the system's headers define plain names
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/WindowManagerAtoms.h"
+#include "support/BareXServer.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -426,8 +426,7 @@ void markUpdateChecked()
 void checkWindow (juce::VST3PluginFormat& format, const juce::PluginDescription& description, Checker& checker)
 {
     Checker::section ("window");
-    test::createWindowManagerAtoms();
-    test::installHostXErrorHandler();
+    test::prepareBareXServer();
     auto instance = createInstance (format, description, checker);
 
     if (instance == nullptr || ! checker.expect (instance->hasEditor(), "the plug-in has a window"))

@@ -14,7 +14,7 @@
 
 #include <iostream>
 
-#include "tests/support/WindowManagerAtoms.h"   // last: the system's headers define plain names
+#include "tests/support/BareXServer.h"   // last: the system's headers define plain names
 
 int main (int argc, char** argv)
 {
@@ -47,8 +47,7 @@ int main (int argc, char** argv)
     if (options.picture.isSet())
     {
         // Dialogs open windows of their own, which need the atoms a desktop session has.
-        tn::test::createWindowManagerAtoms();
-        tn::test::installHostXErrorHandler();
+        tn::test::prepareBareXServer();
 
         if (const auto problem = tn::offline::renderPictures (options, std::cout); problem.isNotEmpty())
         {
@@ -62,8 +61,7 @@ int main (int argc, char** argv)
     if (options.editor.isSet())
     {
         // The window's menus and call-outs open windows of their own.
-        tn::test::createWindowManagerAtoms();
-        tn::test::installHostXErrorHandler();
+        tn::test::prepareBareXServer();
 
         if (const auto problem = tn::offline::renderEditor (options, std::cout); problem.isNotEmpty())
         {

@@ -9,8 +9,10 @@
 #include "shared/Settings.h"
 
 #include "tests/support/EditorHarness.h"
+#include "tests/support/FocusTurn.h"
 
 #include <cxxabi.h>
+#include <optional>
 
 namespace tn::offline
 {
@@ -300,6 +302,13 @@ juce::String renderEditor (const OfflineOptions& options, std::ostream& out)
         // its right end) are pushed inside the window's area.
         if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
             editor->setTopLeftPosition (juce::jmax (0, display->userArea.getRight() - editor->getWidth()), 0);
+
+        // An open menu closes when another program on the display takes the keyboard focus: the
+        // focus is held, in turns with the tests that share the display, until it is painted.
+        std::optional<test::FocusTurn> focus;
+
+        if (request.open == "menu" || request.open == "skins")
+            focus.emplace (true);
 
         editor->addToDesktop (0);
         editor->setVisible (true);

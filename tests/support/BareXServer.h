@@ -1,11 +1,11 @@
 #pragma once
 
-// Under a bare X server (xvfb-run has no window manager) the window-manager atoms that a desktop
-// session always has do not exist, and the framework assumes them when it opens a window: the
-// test runner and the picture tool create them first.
-// A host application also keeps the X errors that come from windows vanishing under it (another
-// program's window destroyed between a query and its answer) from ending the process, which is
-// what Xlib's own handler does: the test runner and the tools do the same.
+// What a bare X server (xvfb-run, no window manager, no host application) lacks and the framework
+// assumes, given by the test runner, the VST3 host test and the tools before they open windows:
+// - the window-manager atoms a desktop session always has;
+// - an X error handler that, as a host application's does, keeps errors about windows vanishing
+//   under the process (another program's window destroyed between a query and its answer) from
+//   ending it, which is what Xlib's own handler does.
 
 #include <X11/Xlib.h>
 
@@ -48,6 +48,13 @@ inline void installHostXErrorHandler()
 {
     if (detail::xlibErrorHandler == nullptr)
         detail::xlibErrorHandler = XSetErrorHandler (detail::ignoreVanishedWindows);
+}
+
+/** Both, once the process starts. */
+inline void prepareBareXServer()
+{
+    createWindowManagerAtoms();
+    installHostXErrorHandler();
 }
 
 } // namespace tn::test
