@@ -22,13 +22,14 @@
 #include "editor/TonmirraEditor.h"
 #include "engine/TonmirraProcessor.h"
 
+#include "tests/support/TypeName.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cxxabi.h>
 #include <malloc.h>
 #include <map>
 #include <numeric>
@@ -126,15 +127,6 @@ private:
     juce::int64 samplesPlayed = 0;
 };
 
-juce::String typeName (juce::Component& c)
-{
-    int status = 0;
-    auto* demangled = abi::__cxa_demangle (typeid (c).name(), nullptr, nullptr, &status);
-    const juce::String type (status == 0 && demangled != nullptr ? demangled : typeid (c).name());
-    std::free (demangled);
-    return type.fromLastOccurrenceOf ("::", false, false);
-}
-
 /** The window counting its relayouts. */
 struct CountingEditor : tn::TonmirraEditor
 {
@@ -210,7 +202,7 @@ public:
                 continue;
 
             auto& p = *viewProbes.add (new PaintProbe());
-            p.setName (typeName (*child));
+            p.setName (tn::test::typeName (*child));
             p.setInterceptsMouseClicks (false, false);
             holder.addChildComponent (p);
             p.setBounds (child->getBounds());
@@ -556,7 +548,7 @@ void viewBreakdown (benchmark::State& state)
             }
 
             std::sort (times.begin(), times.end());
-            state.counters[(typeName (*child) + "_ms").toStdString()] = 1.0e3 * times[times.size() / 2];
+            state.counters[(tn::test::typeName (*child) + "_ms").toStdString()] = 1.0e3 * times[times.size() / 2];
         }
     }
 }

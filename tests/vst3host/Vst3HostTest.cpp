@@ -11,6 +11,7 @@
 #include "Checker.h"
 #include "FactoryCheck.h"
 #include "HostState.h"
+#include "Instances.h"
 #include "ProgramListCheck.h"
 #include "WindowCheck.h"
 
@@ -101,16 +102,6 @@ namespace
         checker.expect (d.numOutputChannels == 2, "two output channels by default");
         checker.expect (d.numInputChannels == 4, "four input channels by default (main and side-chain)");
         return std::make_unique<juce::PluginDescription> (d);
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> createInstance (juce::VST3PluginFormat& format,
-                                                               const juce::PluginDescription& description,
-                                                               Checker& checker)
-    {
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (description, 48000.0, 512, error);
-        checker.expect (instance != nullptr, "create an instance: " + error);
-        return instance;
     }
 
     //==============================================================================

@@ -1,6 +1,7 @@
 #include "WindowCheck.h"
 
 #include "HostState.h"
+#include "Instances.h"
 
 #include <atomic>
 #include <malloc.h>
@@ -281,16 +282,6 @@ namespace
         checker.expect (later == 0, when + ": the view changed size " + juce::String ((int) later)
                                         + " more times after the request");
         expectWindow (instance, window, expected, topBar, when, checker);
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> createInstance (juce::VST3PluginFormat& format,
-                                                               const juce::PluginDescription& description,
-                                                               Checker& checker)
-    {
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (description, 48000.0, 512, error);
-        checker.expect (instance != nullptr, "create an instance: " + error);
-        return instance;
     }
 
     std::unique_ptr<HostWindow> openWindow (juce::AudioPluginInstance& instance, Checker& checker)

@@ -10,8 +10,8 @@
 
 #include "tests/support/EditorHarness.h"
 #include "tests/support/FocusTurn.h"
+#include "tests/support/TypeName.h"
 
-#include <cxxabi.h>
 #include <optional>
 
 namespace tn::offline
@@ -87,15 +87,6 @@ namespace
         return {};
     }
 
-    juce::String typeName (juce::Component& c)
-    {
-        int status = 0;
-        auto* demangled = abi::__cxa_demangle (typeid (c).name(), nullptr, nullptr, &status);
-        const juce::String type (status == 0 && demangled != nullptr ? demangled : typeid (c).name());
-        std::free (demangled);
-        return type.fromLastOccurrenceOf ("::", false, false);
-    }
-
     /** A child's name for the layout: its component ID or its name when it has one; a button's
         text after its type; else its type, numbered in the window's order when it repeats. */
     juce::String nameOf (juce::Component& c, juce::StringArray& given)
@@ -104,7 +95,7 @@ namespace
 
         if (name.isEmpty())
         {
-            name = typeName (c);
+            name = test::typeName (c);
 
             if (auto* button = dynamic_cast<juce::Button*> (&c); button != nullptr && button->getButtonText().isNotEmpty())
                 name << ":" << button->getButtonText();
