@@ -1,4 +1,5 @@
 #include "SizeRules.h"
+#include "DesignRounding.h"
 
 #include "../../shared/Fonts.h"
 #include "../../views/refstrip/RefStripLayout.h"
@@ -10,8 +11,6 @@ namespace tn
 
 namespace
 {
-    int R (float x) { return juce::roundToInt (x); }
-
     int stripDesignHeight (const SizeInputs& in)
     {
         return in.refStripShown ? getRefStripDesignHeight (in.textScale) : 0;

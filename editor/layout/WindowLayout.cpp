@@ -1,4 +1,5 @@
 #include "WindowLayout.h"
+#include "DesignRounding.h"
 
 #include "../../shared/Fonts.h"
 #include "../../views/bands/BandGeometry.h"
@@ -12,8 +13,6 @@ namespace tn
 
 namespace
 {
-    int R (float x) { return juce::roundToInt (x); }
-
     /** Takes an item w x h from the right of a row: its slot is the smaller of w and what the row
         has left; the item is centred in the slot and vertically in the row. */
     juce::Rectangle<int> takeRight (juce::Rectangle<int>& row, int w, int h)

@@ -1,6 +1,7 @@
 #include "BandStrip.h"
 
 #include "BandValues.h"
+#include "../BrightWhite.h"
 #include "../TitleFont.h"
 #include "../../engine/Parameters.h"
 #include "../../shared/Fonts.h"
@@ -16,11 +17,6 @@ namespace tn
 namespace
 {
     const char* const threeBandNames[] { "Low", "Mid", "High" };
-
-    juce::Colour white (float alpha)
-    {
-        return juce::Colour (vl::colours::textBright).withAlpha (alpha);
-    }
 
     /** The tile's parts below its name: the text area and the track at its bottom. */
     struct TileRows

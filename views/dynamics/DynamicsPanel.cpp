@@ -1,6 +1,7 @@
 #include "DynamicsPanel.h"
 
 #include "DynamicsText.h"
+#include "../BrightWhite.h"
 #include "../NumberText.h"
 #include "../TitleFont.h"
 #include "../scope/ListenCaption.h"
@@ -37,11 +38,6 @@ namespace
         { "PLR", "dB", "Peak to loudness\nPeak minus loudness. Lower means more compressed." },
         { "Peak", "dBTP", "True peak\nThe highest peak so far." },
     };
-
-    juce::Colour white (float alpha)
-    {
-        return juce::Colour (vl::colours::textBright).withAlpha (alpha);
-    }
 
     float titleWidthFor (float s, float t)
     {

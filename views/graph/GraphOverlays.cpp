@@ -5,6 +5,7 @@
 
 #include "GraphColours.h"
 #include "GraphText.h"
+#include "TextAt.h"
 
 #include "../TitleFont.h"
 
@@ -16,11 +17,6 @@ namespace tn
 
 namespace
 {
-    void drawTextAt (juce::Graphics& g, const juce::String& text, float x, float baseline)
-    {
-        g.drawSingleLineText (text, juce::roundToInt (x), juce::roundToInt (baseline));
-    }
-
     const char* const titleText = graphTitleText;
 }
 

@@ -6,6 +6,7 @@
 #include "GraphGrid.h"
 #include "GraphLevels.h"
 #include "GraphText.h"
+#include "TextAt.h"
 
 #include "../../shared/Palette.h"
 #include "../../shared/PanelPainting.h"
@@ -18,11 +19,6 @@ namespace tn
 
 namespace
 {
-    void drawTextAt (juce::Graphics& g, const juce::String& text, float x, float baseline)
-    {
-        g.drawSingleLineText (text, juce::roundToInt (x), juce::roundToInt (baseline));
-    }
-
     juce::Rectangle<float> boundsOf (const GraphLayout& l)
     {
         return { 0.0f, 0.0f, l.width, l.height };

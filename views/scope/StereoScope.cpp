@@ -1,6 +1,7 @@
 #include "StereoScope.h"
 
 #include "ListenCaption.h"
+#include "../BrightWhite.h"
 #include "../NumberText.h"
 #include "../TitleFont.h"
 #include "../../engine/analysis/AnalysisEngine.h"
@@ -39,11 +40,6 @@ namespace
         { "Width (S/M)", "Width (S/M)\nThe sides' level against the centre. Higher is wider.", formatWidth },
         { "Balance", "Balance\nWhich side is louder, left or right.", formatBalance },
     };
-
-    juce::Colour white (float alpha)
-    {
-        return juce::Colour (vl::colours::textBright).withAlpha (alpha);
-    }
 
     /** The arcs' width: 0 for mono, 1 for sides only. */
     float arcWidth (const StereoReading& r)
