@@ -41,8 +41,8 @@
 namespace
 {
 
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 400;   // two blocks per display frame
+constexpr double playbackRate = 48000.0;
+constexpr int framesPerBlock = 400;   // two blocks per display frame
 constexpr double frameSeconds = 1.0 / 60.0;
 
 using Clock = std::chrono::steady_clock;
@@ -77,10 +77,10 @@ class PlayingProcessor
 public:
     PlayingProcessor()
     {
-        processor.prepareToPlay (sampleRate, blockSize);
+        processor.prepareToPlay (playbackRate, framesPerBlock);
         processor.stopAnalysisThread();
-        processor.engine.setClock ([this] { return (juce::uint32) (samplesPlayed * 1000 / (juce::int64) sampleRate); });
-        buffer.setSize (4, blockSize);
+        processor.engine.setClock ([this] { return (juce::uint32) (samplesPlayed * 1000 / (juce::int64) playbackRate); });
+        buffer.setSize (4, framesPerBlock);
 
         for (int i = 0; i < 120; ++i)
             playFrame();
@@ -94,7 +94,7 @@ public:
         for (int b = 0; b < 2; ++b)
         {
             for (int ch = 0; ch < 4; ++ch)
-                for (int i = 0; i < blockSize; ++i)
+                for (int i = 0; i < framesPerBlock; ++i)
                 {
                     const auto n = (double) (samplesPlayed + i);
                     const auto reference = ch >= 2;
@@ -104,7 +104,7 @@ public:
                 }
 
             processor.processBlock (buffer, midi);
-            samplesPlayed += blockSize;
+            samplesPlayed += framesPerBlock;
         }
 
         processor.engine.processPending();
@@ -559,7 +559,7 @@ void viewBreakdown (benchmark::State& state)
 void processBlockWithWindow (benchmark::State& state)
 {
     tn::TonmirraProcessor processor;
-    processor.prepareToPlay (sampleRate, 512);
+    processor.prepareToPlay (playbackRate, 512);
     std::unique_ptr<WindowOnDesktop> window;
 
     if (state.range (0) != 0)

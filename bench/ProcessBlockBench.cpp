@@ -10,6 +10,7 @@
 // machine a few preempted blocks dominate the mean.
 
 #include "engine/TonmirraProcessor.h"
+#include "support/HostBlocks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,9 +23,9 @@
 namespace
 {
 
-constexpr int blockSize = 512;
-constexpr double sampleRate = 48000.0;
-constexpr int blocksPerBatch = 128;  // half of what the analysis input ring holds
+using tn::bench::blockSize;
+using tn::bench::sampleRate;
+using tn::bench::blocksPerBatch;
 
 struct Settings
 {

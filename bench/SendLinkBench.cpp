@@ -6,6 +6,7 @@
 
 #include "engine/TonmirraProcessor.h"
 #include "tests/support/HostTransport.h"
+#include "support/HostBlocks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,9 +17,9 @@
 namespace
 {
 
-constexpr int blockSize = 512;
-constexpr double sampleRate = 48000.0;
-constexpr int blocksPerBatch = 128;
+using tn::bench::blockSize;
+using tn::bench::sampleRate;
+using tn::bench::blocksPerBatch;
 
 using Transport = tn::test::HostTransport;
 

@@ -18,6 +18,11 @@
 namespace tn::test
 {
 
+/** A counting pattern on the 24-bit grid, so its samples must arrive unchanged: frame i's left
+    sample tells its index (modulo 2^22) and the right one is tied to it. */
+inline int patternLeft (int i) { return (i % 4194304) - 2097152; }
+inline int patternRight (int i) { return -patternLeft (i) - 1; }
+
 /** A loopback address of its own for every test process (127.x.y.z), so tests that run at the
     same time never share the stream's ports. */
 inline juce::String loopbackAddressForThisProcess()

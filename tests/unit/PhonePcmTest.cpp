@@ -32,11 +32,6 @@ struct PcmFixture
     std::unique_ptr<StreamAddress> address;
 };
 
-/** Frames whose samples lie on the 24-bit grid, so they must arrive unchanged; each frame's left
-    sample tells its index and the right one is tied to it. */
-int patternLeft (int i) { return (i % 4194304) - 2097152; }
-int patternRight (int i) { return -patternLeft (i) - 1; }
-
 void pushPattern (PhoneStream& stream, int first, int count, bool mono = false)
 {
     std::vector<float> left ((size_t) count), right ((size_t) count);

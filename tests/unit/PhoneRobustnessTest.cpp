@@ -11,8 +11,6 @@ using namespace tn::test;
 namespace
 {
 
-int patternLeft (int i) { return (i % 4194304) - 2097152; }
-
 /** Pushes 48 kHz frames of a counting pattern in blocks of 480, about as fast as a host would. */
 class Pusher
 {

@@ -6,6 +6,7 @@
 #include "engine/TonmirraProcessor.h"
 #include "shared/Palette.h"
 
+#include "support/NumberGlyphs.h"
 #include "support/ViewRendering.h"
 #include "support/SyntheticMouse.h"
 
@@ -20,7 +21,6 @@ using tn::MatchStatus;
 using namespace tn::test;
 
 constexpr double frame = 1.0 / 60.0;
-const juce::String minus (juce::CharPointer_UTF8 ("\xe2\x88\x92"));
 
 juce::Colour accent()    { return juce::Colour (vl::getSkin().accent); }
 juce::Colour control()   { return juce::Colour (vl::colours::control); }

@@ -6,6 +6,7 @@
 #include "shared/Settings.h"
 
 #include "support/ImageCompare.h"
+#include "support/NumberGlyphs.h"
 #include "support/SnapshotBuilder.h"
 #include "support/SyntheticMouse.h"
 #include "support/ViewRendering.h"
@@ -19,8 +20,6 @@ using namespace tn::test;
 using juce::Rectangle;
 using Part = tn::BandGeometry::Part;
 
-const juce::String minus = juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92"));
-const juce::String dot = juce::String (juce::CharPointer_UTF8 ("\xc2\xb7"));
 
 void expectRect (Rectangle<float> actual, Rectangle<float> expected, const std::string& what)
 {

@@ -6,6 +6,7 @@
 #include "shared/Settings.h"
 
 #include "support/ImageCompare.h"
+#include "support/NumberGlyphs.h"
 #include "support/SnapshotBuilder.h"
 #include "support/SyntheticMouse.h"
 #include "support/ViewRendering.h"
@@ -23,8 +24,6 @@ using tn::MeterBallistics;
 
 constexpr double frame = 1.0 / 60.0;
 
-const juce::String minus = juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92"));
-const juce::String dot = juce::String (juce::CharPointer_UTF8 ("\xc2\xb7"));
 
 juce::String shown (const juce::String& plain)
 {

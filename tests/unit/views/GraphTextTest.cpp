@@ -2,12 +2,12 @@
 
 #include "views/graph/GraphText.h"
 
+#include "support/NumberGlyphs.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-
-const juce::String minus (juce::CharPointer_UTF8 ("\xe2\x88\x92"));
 
 juce::String withMinus (const char* text)
 {

@@ -9,8 +9,6 @@ namespace
 
 using juce::Rectangle;
 
-constexpr float pi = juce::MathConstants<float>::pi;
-
 void expectRect (Rectangle<float> actual, Rectangle<float> expected, const std::string& what)
 {
     EXPECT_NEAR (actual.getX(), expected.getX(), 1e-3f) << what;
@@ -94,6 +92,7 @@ TEST (ScopeGeometry, AnglesAndDots)
     const juce::Point<float> c { 100, 100 };
 
     struct Case { float angle; float x, y; };
+    constexpr float pi = juce::MathConstants<float>::pi;
     const Case angles[] { { 0, 100, 90 }, { pi / 2, 110, 100 }, { pi, 100, 110 }, { -pi / 2, 90, 100 } };
 
     for (const auto& a : angles)

@@ -2,6 +2,7 @@
 #include "views/scope/ListenCaption.h"
 #include "views/scope/StereoText.h"
 
+#include "support/NumberGlyphs.h"
 #include "support/SnapshotBuilder.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,6 @@ namespace
 using tn::StereoReading;
 using tn::VerdictTone;
 
-const juce::String minus = juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92"));
-const juce::String dot = juce::String (juce::CharPointer_UTF8 ("\xc2\xb7"));
 
 /** Writes U+2212 for every "-" and U+00B7 for "." standing alone, so the tables read plainly. */
 juce::String shown (const juce::String& plain)

@@ -35,7 +35,7 @@ private:
     OwnedCallOut callOut;
 };
 
-const ViewRegistration registration ({ "about", { 440, 305 },
+const ViewRegistration aboutRegistration ({ "about", { 440, 305 },
     [] (TonmirraProcessor&, const PictureRequest& request) -> std::unique_ptr<DrivenView>
     {
         return std::make_unique<AboutPicture> (request);

@@ -48,7 +48,7 @@ private:
     std::unique_ptr<juce::CallOutBox> box;
 };
 
-const ViewRegistration registration ({ "advanced", { 370, 376 },
+const ViewRegistration advancedPanelRegistration ({ "advanced", { 370, 376 },
     [] (TonmirraProcessor& processor, const PictureRequest& request) -> std::unique_ptr<DrivenView>
     {
         return std::make_unique<AdvancedPanelPicture> (processor, request);

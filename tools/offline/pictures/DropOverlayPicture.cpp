@@ -36,7 +36,7 @@ private:
 };
 
 // The window below the top bar at scale 1, inset by 8 pixels.
-const ViewRegistration registration ({ "dropoverlay", { 800, 524 }, [] (TonmirraProcessor& p, const PictureRequest& r)
+const ViewRegistration dropOverlayRegistration ({ "dropoverlay", { 800, 524 }, [] (TonmirraProcessor& p, const PictureRequest& r)
                                        { return std::make_unique<DrivenDropOverlay> (p, r); } });
 
 } // namespace

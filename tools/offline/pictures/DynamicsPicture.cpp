@@ -10,7 +10,7 @@ namespace tn::offline
 
 namespace
 {
-    const ViewRegistration registration ({ "dynamics", { 156, 330 }, [] (TonmirraProcessor&, const PictureRequest& request)
+    const ViewRegistration dynamicsRegistration ({ "dynamics", { 156, 330 }, [] (TonmirraProcessor&, const PictureRequest& request)
     {
         return std::make_unique<TickedPicture<DynamicsPanel>> (request);
     } });

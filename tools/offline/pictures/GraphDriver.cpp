@@ -76,7 +76,7 @@ namespace
         GraphComponent graph;
     };
 
-    const ViewRegistration registration ({ "graph", { 800, 400 },
+    const ViewRegistration graphRegistration ({ "graph", { 800, 400 },
                                            [] (TonmirraProcessor& p, const PictureRequest&)
                                            { return std::make_unique<GraphDriver> (p); } });
 }

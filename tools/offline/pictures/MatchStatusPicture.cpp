@@ -80,7 +80,7 @@ private:
     MatchStatus status;
 };
 
-const ViewRegistration registration ({ "matchstatus", { 180, 40 },
+const ViewRegistration matchStatusRegistration ({ "matchstatus", { 180, 40 },
     [] (TonmirraProcessor& processor, const PictureRequest& request) -> std::unique_ptr<DrivenView>
     {
         return std::make_unique<MatchStatusPicture> (processor, request);

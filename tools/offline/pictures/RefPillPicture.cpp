@@ -57,7 +57,7 @@ private:
     RefPill pill;
 };
 
-const ViewRegistration registration ({ "refpill", { 230, 24 }, [] (TonmirraProcessor& p, const PictureRequest& r)
+const ViewRegistration refPillRegistration ({ "refpill", { 230, 24 }, [] (TonmirraProcessor& p, const PictureRequest& r)
                                        { return std::make_unique<DrivenRefPill> (p, r); } });
 
 } // namespace

@@ -53,7 +53,7 @@ private:
     RefStrip strip;
 };
 
-const ViewRegistration registration ({ "refstrip", { 1000, 124 }, [] (TonmirraProcessor& p, const PictureRequest& r)
+const ViewRegistration refStripRegistration ({ "refstrip", { 1000, 124 }, [] (TonmirraProcessor& p, const PictureRequest& r)
                                        { return std::make_unique<DrivenRefStrip> (p, r); } });
 
 } // namespace

@@ -34,7 +34,7 @@ private:
     SavePresetDialog dialog;
 };
 
-const ViewRegistration registration ({ "savepreset", { 560, 300 },
+const ViewRegistration savePresetRegistration ({ "savepreset", { 560, 300 },
     [] (TonmirraProcessor&, const PictureRequest& request) -> std::unique_ptr<DrivenView>
     {
         return std::make_unique<SavePresetPicture> (request);

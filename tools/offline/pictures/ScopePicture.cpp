@@ -11,7 +11,7 @@ namespace tn::offline
 
 namespace
 {
-    const ViewRegistration registration ({ "scope", { 232, 330 }, [] (TonmirraProcessor& processor, const PictureRequest& request)
+    const ViewRegistration scopeRegistration ({ "scope", { 232, 330 }, [] (TonmirraProcessor& processor, const PictureRequest& request)
     {
         auto picture = std::make_unique<TickedPicture<StereoScope>> (request, processor.engine);
         picture->view.setDotsShown (processor.uiState.getProperty ("scopeMix", true),
