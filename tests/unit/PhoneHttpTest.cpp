@@ -279,7 +279,8 @@ TEST_F (PhoneHttp, APhoneGetsItsPageWhileManyIdleConnectionsAreOpen)
         const auto took = juce::Time::getMillisecondCounter() - before;
 
         EXPECT_TRUE (answer == pageAnswer()) << "reconnecting: " << reconnect << ", answered " << statusLine (answer);
-        EXPECT_LT (took, 1000u) << "reconnecting: " << reconnect;
+        EXPECT_LT (took, (juce::uint32) PhoneStream::Server::requestTimeoutMs)
+            << "answered before an idle connection's deadline could pass; reconnecting: " << reconnect;
 
     }
 }
@@ -303,7 +304,7 @@ TEST_F (PhoneHttp, TheOldestWaitingConnectionIsDroppedFirst)
     // One too many: the oldest is closed without an answer, long before its deadline...
     const auto before = juce::Time::getMillisecondCounter();
     EXPECT_EQ (statusLine (oldest.readUntilClosed (3000)), "(nothing)");
-    EXPECT_LT (juce::Time::getMillisecondCounter() - before, 1000u);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - before, (juce::uint32) PhoneStream::Server::requestTimeoutMs / 2);
 
     // ...the next oldest still waits, and the newest is served.
     EXPECT_EQ (others.front()->socket.waitUntilReady (true, 0), 0);

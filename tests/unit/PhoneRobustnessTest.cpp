@@ -145,7 +145,8 @@ TEST (PhoneRobustness, BadPhonesDoNotHurtTheGoodOneOrTheServer)
 
     const auto before = juce::Time::getMillisecondCounter();
     stream.stop();
-    EXPECT_LT (juce::Time::getMillisecondCounter() - before, 1000u);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - before, (juce::uint32) PhoneStream::threadStopTimeoutMs)
+        << "no thread was waited out";
 }
 
 TEST (PhoneRobustness, AStalledPhoneNeverBlocksTheAudioThreadOrTheOtherPhones)

@@ -217,7 +217,7 @@ TEST (PhoneStream, StopReturnsPromptlyWithStalledPhonesAndHalfSentRequests)
     stream.stop();
     const auto took = juce::Time::getMillisecondCounter() - before;
 
-    EXPECT_LT (took, 1000u) << "the bound is " << PhoneStream::threadStopTimeoutMs << " ms per thread";
+    EXPECT_LT (took, (juce::uint32) PhoneStream::threadStopTimeoutMs) << "no thread was waited out";
     EXPECT_EQ (stream.getClientCount(), 0);
     EXPECT_EQ (halfway.readUntilClosed (2000), "") << "closed without an answer";
 }

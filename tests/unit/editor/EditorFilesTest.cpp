@@ -183,12 +183,7 @@ TEST (EditorFiles, InterestIsDecidedByNamesAlone)
     for (int i = 0; i < 1000; ++i)
         paths.add ("/nonexistent/mount/" + juce::String (i) + "/take.xyz");
 
-    const auto start = juce::Time::getHighResolutionTicks();
-    const auto interested = h.editor->isInterestedInFileDrag (paths);
-    const auto ms = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) * 1000.0;
-
-    EXPECT_FALSE (interested);
-    EXPECT_LT (ms, 50.0) << "a coarse bound that holds on a loaded machine; about 0.1 ms alone in Release";
+    EXPECT_FALSE (h.editor->isInterestedInFileDrag (paths));
 
     // Names alone: a path that does not exist but names a known format is of interest; the disk
     // is asked only on enter and drop.

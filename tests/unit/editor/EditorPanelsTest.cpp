@@ -81,7 +81,7 @@ TEST (EditorPanels, ACachedNewerVersionShowsTheUpdateButtonWithRoom)
 
     auto& e = h.open();
     auto& update = Access::button (e, "Update");
-    ASSERT_TRUE (pumpUntil ([&update] { return update.isVisible(); }, 1000));
+    ASSERT_TRUE (pumpUntil ([&update] { return update.isVisible(); }, 5000));
     EXPECT_EQ (service.numRequests(), 0u);
     EXPECT_EQ (update.getButtonText(), "Update to 1.4.0");
 

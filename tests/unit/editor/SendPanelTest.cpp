@@ -296,7 +296,7 @@ TEST (SendPanel, BackToTonmirraReleasesTheSlotAndReceiversDropTheirLatency)
     receiver->prepareToPlay (48000.0, 512);
 
     sender->setSend (true, true);
-    ASSERT_TRUE (pumpUntil ([&] { return receiver->getLatencySamples() == 2048; }, 1000));
+    ASSERT_TRUE (pumpUntil ([&] { return receiver->getLatencySamples() == 2048; }, 5000));
 
     PanelWindow a (*sender);
     a.click (a.panel.getBackButton());

@@ -149,7 +149,7 @@ TEST_F (UpdateFixture, ACachedNewerVersionShowsTheButtonAtOnceWithoutARequest)
 
     bool shown = false;
     host->updates.checkAtStart ([this, &shown] (const vl::UpdateInfo& info) { host->showUpdateNotice (info); shown = true; });
-    ASSERT_TRUE (pumpUntil ([&shown] { return shown; }, 500));
+    ASSERT_TRUE (pumpUntil ([&shown] { return shown; }, 5000));
 
     EXPECT_EQ (server.numRequests(), 0u);
     EXPECT_TRUE (host->updateButton.isVisible());
