@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cmath>
+
+namespace tn
+{
+
+/** Pictures kept at the display's own pixels: a view whose pixels are made at the physical pixel
+    density of the context it paints into puts them on the display as a plain copy at any
+    density, never through a resampling transform, wherever the view lies (a view at a whole
+    logical position lies on half a physical pixel at 150 %: its pictures go to the nearest one). */
+namespace physicalPixels
+{
+    /** Physical pixels per logical pixel of the context. */
+    inline float densityOf (juce::Graphics& g)
+    {
+        return g.getInternalContext().getPhysicalPixelScaleFactor();
+    }
+
+    /** Physical pixels that cover a logical length at a density. */
+    inline int cover (int logical, float density)
+    {
+        return juce::jmax (1, (int) std::ceil ((float) logical * density - 0.001f));
+    }
+
+    /** Draws a picture made at the density, its top-left at a physical pixel offset from the
+        component's origin, copied pixel for pixel. */
+    inline void draw (juce::Graphics& g, const juce::Image& picture, float density, juce::Point<int> offset = {})
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.setOpacity (1.0f);   // images are drawn at the current colour's opacity
+
+        if (density == 1.0f)
+            g.drawImageAt (picture, offset.x, offset.y);
+        else
+            g.drawImageTransformed (picture, juce::AffineTransform::translation ((float) offset.x, (float) offset.y)
+                                                 .scaled (1.0f / density));
+    }
+}
+
+} // namespace tn
