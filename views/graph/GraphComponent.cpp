@@ -211,14 +211,6 @@ GraphLayout GraphComponent::getLayout() const
     return makeGraphLayout ((float) getWidth(), (float) getHeight(), vl::getTextScale());
 }
 
-void GraphComponent::setStaticLayerCaching (bool on)
-{
-    staticLayerCaching = on;
-    staticLayer = {};
-    sheenLayer = {};
-    repaint();
-}
-
 //==============================================================================
 void GraphComponent::updateTilt()
 {

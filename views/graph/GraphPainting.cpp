@@ -29,12 +29,6 @@ namespace
     }
 }
 
-bool GraphComponent::StaticKey::operator== (const StaticKey& o) const
-{
-    return width == o.width && height == o.height && pixelScale == o.pixelScale && textScale == o.textScale
-        && skin == o.skin && lowHz == o.lowHz && highHz == o.highHz;
-}
-
 //==============================================================================
 float GraphComponent::xOf (float hz, const Frame& f) const
 {
@@ -151,20 +145,20 @@ void GraphComponent::paint (juce::Graphics& g)
 
     const auto f = beginFrame();
 
-    if (staticLayerCaching)
+    // The panel and the title row's ground depend on the size, the scale, the text size and the
+    // skin only: a zoom gesture does not touch them.
+    const CachedLayer::Key key { f.t, (float) vl::getSkinIndex() };
+    const auto paintPanelLayer = [&] (juce::Graphics& layer)
     {
-        paintStaticLayers (g, f);
-    }
-    else
-    {
-        const juce::Graphics::ScopedSaveState saved (g);
-        paintPanel (g, f);
-        paintFrequencyGrid (g, f);
-    }
+        const juce::Graphics::ScopedSaveState saved (layer);
+        paintPanel (layer, f);
+        paintTitleBackground (layer, f);
+    };
 
-    // The plot's content stays clear of the rounded corners, so it needs no clip of its own. The
-    // mix's area lies under the grid and the shading: a faint sheen that the cached panel holds.
-    paintMixArea (g, f);
+    panelLayer.draw (g, getWidth(), getHeight(), 6.0f * f.s, key, paintPanelLayer);
+
+    // The plot's content stays clear of the rounded corners, so it needs no clip of its own.
+    paintFrequencyGrid (g, f);
     paintLevelGrid (g, f);
     paintShading (g, f);
     paintCurves (g, f);
@@ -172,26 +166,45 @@ void GraphComponent::paint (juce::Graphics& g)
     paintBandSolo (g, f);
     paintHoverReadout (g, f);
 
-    // The overlays reach into the corners: they are clipped to the rounded panel as the panel is.
-    const juce::Graphics::ScopedSaveState saved (g);
-    clipToPanel (g, f);
-
     paintZoomBars (g, f);
 
-    if (staticLayerCaching)
-        paintCachedTitleBackground (g, f);
-    else
-        paintTitleBackground (g, f);
+    {
+        // The title row lies over whatever reached into it (the curves' glow): its ground is the
+        // panel's again. It reaches into the rounded corners: clipped to the panel as the panel is.
+        const juce::Graphics::ScopedSaveState saved (g);
+        const auto row = juce::Rectangle<float> (0.0f, 0.0f, f.layout.width, f.layout.titleHeight - 1.0f).toNearestInt();
 
-    paintTitleRow (g, f);
+        if (panelLayer.enabled)
+        {
+            panelLayer.redraw (g, row);
+        }
+        else
+        {
+            const juce::Graphics::ScopedSaveState ground (g);
+            g.reduceClipRegion (row);
+            paintPanelLayer (g);
+        }
+
+        clipToPanelRows (g, f, 0.0f, f.layout.plotTop);
+        paintTitleRow (g, f);
+    }
+
     paintStatus (g, f);
 }
 
-void GraphComponent::clipToPanel (juce::Graphics& g, const Frame& f)
+void GraphComponent::clipToPanel (juce::Graphics& g, const Frame& f) const
 {
     panelOutline.clear();
     panelOutline.addRoundedRectangle (boundsOf (f.layout), 6.0f * f.s);
     g.reduceClipRegion (panelOutline);
+}
+
+void GraphComponent::clipToPanelRows (juce::Graphics& g, const Frame& f, float top, float bottom) const
+{
+    // The rows first: the rounded outline then costs the framework a clip of the rows' height,
+    // not of the whole graph's, on every paint.
+    g.reduceClipRegion (juce::Rectangle<float> (0.0f, top, f.layout.width, bottom - top).getSmallestIntegerContainer());
+    clipToPanel (g, f);
 }
 
 void GraphComponent::paintPanel (juce::Graphics& g, const Frame& f)
@@ -236,87 +249,6 @@ void GraphComponent::paintFrequencyGrid (juce::Graphics& g, const Frame& f) cons
     }
 }
 
-void GraphComponent::paintStaticLayers (juce::Graphics& g, const Frame& f)
-{
-    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const StaticKey key { getWidth(), getHeight(), pixelScale, f.t, vl::getSkinIndex(), viewLowHz, viewHighHz };
-
-    if (! staticLayer.isValid() || ! (key == staticKey))
-    {
-        const auto w = juce::jmax (1, (int) std::ceil ((float) getWidth() * pixelScale));
-        const auto h = juce::jmax (1, (int) std::ceil ((float) getHeight() * pixelScale));
-
-        if (! staticLayer.isValid() || staticLayer.getWidth() != w || staticLayer.getHeight() != h)
-        {
-            staticLayer = juce::Image (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
-            sheenLayer = juce::Image (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
-        }
-
-        {
-            juce::Graphics layer (staticLayer);
-            layer.addTransform (juce::AffineTransform::scale (pixelScale));
-            paintPanel (layer, f);
-            paintFrequencyGrid (layer, f);
-            paintTitleBackground (layer, f);
-        }
-
-        // The same with the sheen over the whole plot, for the area under the mix.
-        {
-            juce::Graphics layer (sheenLayer);
-            layer.drawImageAt (staticLayer, 0, 0);
-            layer.addTransform (juce::AffineTransform::scale (pixelScale));
-            const auto& l = f.layout;
-            setSheenFill (layer, f);
-            layer.fillRect (juce::Rectangle<float> (l.plotLeft - 1.0f, l.plotTop, l.plotWidth + 2.0f, l.plotHeight));
-        }
-
-        staticKey = key;
-    }
-
-    drawStaticLayer (g, staticLayer);
-}
-
-void GraphComponent::drawStaticLayer (juce::Graphics& g, const juce::Image& layer) const
-{
-    const auto pixelScale = (float) layer.getWidth() / (float) juce::jmax (1, getWidth());
-    g.setOpacity (1.0f);   // images are drawn at the current colour's opacity
-
-    if (pixelScale == 1.0f)
-        g.drawImageAt (layer, 0, 0);
-    else
-        g.drawImageTransformed (layer, juce::AffineTransform::scale (1.0f / pixelScale));
-}
-
-void GraphComponent::setSheenFill (juce::Graphics& g, const Frame& f)
-{
-    const auto& l = f.layout;
-    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.075f), 0.0f, l.plotTop,
-                                             juce::Colours::white.withAlpha (0.01f), 0.0f, l.plotBottom, false));
-}
-
-void GraphComponent::paintMixArea (juce::Graphics& g, const Frame& f)
-{
-    if (! f.mixPresent || ! mixLineShown || f.i1 <= f.i0)
-        return;
-
-    const auto& l = f.layout;
-    buildCurvePath (areaPath, mixYs, f);
-    areaPath.lineTo (xs[(size_t) f.i1], l.plotBottom);
-    areaPath.lineTo (xs[(size_t) f.i0], l.plotBottom);
-    areaPath.closeSubPath();
-
-    if (staticLayerCaching && sheenLayer.isValid())
-    {
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (areaPath);
-        drawStaticLayer (g, sheenLayer);
-        return;
-    }
-
-    setSheenFill (g, f);
-    g.fillPath (areaPath);
-}
-
 void GraphComponent::paintTitleBackground (juce::Graphics& g, const Frame& f) const
 {
     const auto& l = f.layout;
@@ -324,14 +256,6 @@ void GraphComponent::paintTitleBackground (juce::Graphics& g, const Frame& f) co
     g.setGradientFill (vl::makePanelGradient (graphPanelColour, boundsOf (l)));
     g.fillRect (row);
     vl::fillNoise (g, row, 0.0f);
-}
-
-void GraphComponent::paintCachedTitleBackground (juce::Graphics& g, const Frame& f) const
-{
-    // The cached panel holds the title row's background as the row paints it over the panel.
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (juce::Rectangle<float> (0.0f, 0.0f, f.layout.width, f.layout.titleHeight - 1.0f).toNearestInt());
-    drawStaticLayer (g, staticLayer);
 }
 
 void GraphComponent::paintLevelGrid (juce::Graphics& g, const Frame& f) const
@@ -437,6 +361,17 @@ void GraphComponent::paintCurves (juce::Graphics& g, const Frame& f)
     if (f.mixPresent && mixLineShown && f.i1 > f.i0)
     {
         buildCurvePath (curvePath, mixYs, f);
+
+        // The area under the mix: a faint sheen, filled as one path.
+        const auto& l = f.layout;
+        areaPath = curvePath;
+        areaPath.lineTo (xs[(size_t) f.i1], l.plotBottom);
+        areaPath.lineTo (xs[(size_t) f.i0], l.plotBottom);
+        areaPath.closeSubPath();
+        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.075f), 0.0f, l.plotTop,
+                                                 juce::Colours::white.withAlpha (0.01f), 0.0f, l.plotBottom, false));
+        g.fillPath (areaPath);
+
         drawGlowingPath (g, curvePath, juce::Colour (skin.mix), f.s);
     }
 
