@@ -47,26 +47,41 @@ GraphComponent::~GraphComponent() = default;
 //==============================================================================
 void GraphComponent::setAnalysis (const AnalysisSnapshot& s)
 {
-    frequencies.assign (s.frequencyHz.begin(), s.frequencyHz.end());
+    // A snapshot that brings what the graph already has (silence while the transport stands, a
+    // held analysis) changes nothing and repaints nothing.
+    bool changed = false;
 
-    const auto take = [] (bool present, const AnalysisSnapshot::Curve& from, std::vector<float>& to)
+    const auto take = [&changed] (bool present, const AnalysisSnapshot::Curve& from, std::vector<float>& to)
     {
+        if (present ? std::equal (from.begin(), from.end(), to.begin(), to.end()) : to.empty())
+            return;
+
         if (present)
             to.assign (from.begin(), from.end());
         else
             to.clear();
+
+        changed = true;
     };
 
+    take (true, s.frequencyHz, frequencies);
     take (s.hasMix, s.mixDb, mixCurve);
     take (s.hasMix, s.mixFineDb, fineMixCurve);
     take (s.hasReference, s.referenceDb, refCurve);
     take (s.hasReference, s.referenceFineDb, fineRefCurve);
     take (s.hasDifference, s.differenceDb, diffCurve);
+
+    if (changed)
+    {
+        updateTilt();
+        targetsDirty = true;
+    }
+
+    if (changed || holdActive != s.holdOn || statusText != s.status)
+        needsRepaint = true;
+
     holdActive = s.holdOn;
     statusText = s.status;
-    updateTilt();
-    targetsDirty = true;
-    needsRepaint = true;
 }
 
 void GraphComponent::setSmoothing (int index)
