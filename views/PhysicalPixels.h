@@ -25,6 +25,12 @@ namespace physicalPixels
         return juce::jmax (1, (int) std::ceil ((float) logical * density - 0.001f));
     }
 
+    /** Rows of a picture copied at once. The renderer gives every copy a table of the copied
+        rows (260 bytes a row); one of 128 KiB or more comes fresh from the system, with its
+        pages to fault in, on every paint of a process whose C library keeps its default
+        thresholds. */
+    inline constexpr int rowsPerCopy = 256;
+
     /** Draws a picture made at the density, its top-left at a physical pixel offset from the
         component's origin, copied pixel for pixel. */
     inline void draw (juce::Graphics& g, const juce::Image& picture, float density, juce::Point<int> offset = {})
@@ -33,11 +39,18 @@ namespace physicalPixels
         g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
         g.setOpacity (1.0f);   // images are drawn at the current colour's opacity
 
-        if (density == 1.0f)
-            g.drawImageAt (picture, offset.x, offset.y);
-        else
-            g.drawImageTransformed (picture, juce::AffineTransform::translation ((float) offset.x, (float) offset.y)
-                                                 .scaled (1.0f / density));
+        for (int top = 0; top < picture.getHeight(); top += rowsPerCopy)
+        {
+            const juce::Rectangle<int> rows (0, top, picture.getWidth(), juce::jmin (rowsPerCopy, picture.getHeight() - top));
+            const auto part = rows.getHeight() == picture.getHeight() ? picture : picture.getClippedImage (rows);
+            const auto at = offset + rows.getPosition();
+
+            if (density == 1.0f)
+                g.drawImageAt (part, at.x, at.y);
+            else
+                g.drawImageTransformed (part, juce::AffineTransform::translation ((float) at.x, (float) at.y)
+                                                  .scaled (1.0f / density));
+        }
     }
 }
 
