@@ -31,18 +31,30 @@ namespace physicalPixels
         thresholds. */
     inline constexpr int rowsPerCopy = 256;
 
+    /** Copies needed for a picture of that many rows. */
+    inline int copiesFor (int rows)
+    {
+        return juce::jmax (1, (rows + rowsPerCopy - 1) / rowsPerCopy);
+    }
+
     /** Draws a picture made at the density, its top-left at a physical pixel offset from the
-        component's origin, copied pixel for pixel. */
-    inline void draw (juce::Graphics& g, const juce::Image& picture, float density, juce::Point<int> offset = {})
+        component's origin, copied pixel for pixel in as many copies of equal height (at least
+        one row each) as asked for, by default as few as the rows allow. */
+    inline void draw (juce::Graphics& g, const juce::Image& picture, float density, juce::Point<int> offset = {},
+                      int copies = 0)
     {
         const juce::Graphics::ScopedSaveState state (g);
         g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
         g.setOpacity (1.0f);   // images are drawn at the current colour's opacity
 
-        for (int top = 0; top < picture.getHeight(); top += rowsPerCopy)
+        const auto height = picture.getHeight();
+        copies = juce::jlimit (1, juce::jmax (1, height), copies > 0 ? copies : copiesFor (height));
+
+        for (int k = 0; k < copies; ++k)
         {
-            const juce::Rectangle<int> rows (0, top, picture.getWidth(), juce::jmin (rowsPerCopy, picture.getHeight() - top));
-            const auto part = rows.getHeight() == picture.getHeight() ? picture : picture.getClippedImage (rows);
+            const auto top = height * k / copies, bottom = height * (k + 1) / copies;
+            const juce::Rectangle<int> rows (0, top, picture.getWidth(), bottom - top);
+            const auto part = copies == 1 ? picture : picture.getClippedImage (rows);
             const auto at = offset + rows.getPosition();
 
             if (density == 1.0f)

@@ -24,7 +24,7 @@ GraphComponent::GraphComponent()
 
     for (auto* v : { &frequencies, &mixCurve, &refCurve, &diffCurve, &fineMixCurve, &fineRefCurve, &targetMix,
                      &targetRef, &targetDiff, &shownMix, &shownRef, &shownDiff, &tiltOffsets, &mixPoints,
-                     &refPoints, &xs, &mixYs, &refYs, &smoothingScratch.powers })
+                     &refPoints, &xs, &mixYs, &refYs, &barTops, &plotBottoms, &smoothingScratch.powers })
         v->reserve (gridCapacity);
 
     smoothingScratch.kernel.reserve (2 * gridCapacity);
@@ -32,7 +32,6 @@ GraphComponent::GraphComponent()
     groups.reserve (gridCapacity);
     placed.reserve (maxCallouts);
     curvePath.preallocateSpace ((int) (3 * gridCapacity + 16));
-    areaPath.preallocateSpace ((int) (3 * gridCapacity + 16));
 
     frequencies.resize (gridCapacity);
 

@@ -208,11 +208,11 @@ private:
     // Working memory of the paint and of the smoothing, grown once to the grid's size.
     SmoothingScratch smoothingScratch;
     std::vector<float> tiltOffsets;   // tiltDb of each grid point at the current slope
-    std::vector<float> mixPoints, refPoints, xs, mixYs, refYs;
+    std::vector<float> mixPoints, refPoints, xs, mixYs, refYs, barTops, plotBottoms;
     std::vector<DifferenceRun> runs;
     std::vector<CalloutGroup> groups;
     std::vector<PlacedCallout> placed;
-    juce::Path curvePath, areaPath;
+    juce::Path curvePath;
     mutable juce::Path panelOutline;
     ShadingLayer shading;
 

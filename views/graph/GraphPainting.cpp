@@ -7,6 +7,8 @@
 #include "GraphLevels.h"
 #include "GraphText.h"
 
+#include "../PhysicalPixels.h"
+
 #include "../../shared/Palette.h"
 #include "../../shared/PanelPainting.h"
 #include "../../shared/Settings.h"
@@ -291,13 +293,23 @@ void GraphComponent::paintLevelGrid (juce::Graphics& g, const Frame& f) const
 
 void GraphComponent::paintShading (juce::Graphics& g, const Frame& f)
 {
-    if (! f.diffPresent)
+    // The difference shading, the bars under its runs and then the area under the mix, all drawn
+    // into the shading layer in this order and laid over the graph at once: the framework never
+    // fills a path of a whole plot's height here.
+    const auto sheen = f.mixPresent && mixLineShown && f.i1 > f.i0;
+
+    if (! f.diffPresent && ! sheen)
         return;
 
     const auto& l = f.layout;
     const auto& skin = vl::getSkin();
-    findDifferenceRuns (shownDiff.data(), frequencies.data(), f.i0, f.i1, runs);
-    shading.prepare (getWidth(), getHeight(), g.getInternalContext().getPhysicalPixelScaleFactor());
+    shading.prepare (getWidth(), getHeight(), physicalPixels::densityOf (g));
+    barTops.assign ((size_t) f.n, l.plotBottom - 3.0f * f.s);
+    plotBottoms.assign ((size_t) f.n, l.plotBottom);
+    runs.clear();
+
+    if (f.diffPresent)
+        findDifferenceRuns (shownDiff.data(), frequencies.data(), f.i0, f.i1, runs);
 
     for (const auto& run : runs)
     {
@@ -314,19 +326,23 @@ void GraphComponent::paintShading (juce::Graphics& g, const Frame& f)
         const auto strong = shadingAlpha (run.excess), weak = strong * 0.35f;
         shading.fillBand (xs.data(), mixYs.data(), refYs.data(), run.first, run.last, fill,
                           run.sign > 0 ? strong : weak, run.sign > 0 ? weak : strong, top, bottom);
-
     }
-
-    shading.drawAndClear (g);
 
     // The bars under the runs, along the plot's bottom edge.
     for (const auto& run : runs)
     {
         const auto fill = juce::Colour (run.sign > 0 ? skin.referenceMore : skin.mixMore).withMultipliedSaturation (0.82f);
-        const auto x0 = xs[(size_t) run.first], x1 = xs[(size_t) run.last];
-        g.setColour (fill.withAlpha (shadingBarAlpha (run.excess)));
-        g.fillRect (juce::Rectangle<float> (x0, l.plotBottom - 3.0f * f.s, x1 - x0, 3.0f * f.s));
+        const auto alpha = shadingBarAlpha (run.excess);
+        shading.fillBand (xs.data(), barTops.data(), plotBottoms.data(), run.first, run.last, fill, alpha, alpha,
+                          l.plotTop, l.plotBottom);
     }
+
+    // The area under the mix: a faint sheen from the curve down to the plot's bottom.
+    if (sheen)
+        shading.fillBand (xs.data(), mixYs.data(), plotBottoms.data(), f.i0, f.i1, juce::Colours::white, 0.075f, 0.01f,
+                          l.plotTop, l.plotBottom);
+
+    shading.drawAndClear (g);
 }
 
 void GraphComponent::buildCurvePath (juce::Path& path, const std::vector<float>& ys, const Frame& f) const
@@ -361,17 +377,6 @@ void GraphComponent::paintCurves (juce::Graphics& g, const Frame& f)
     if (f.mixPresent && mixLineShown && f.i1 > f.i0)
     {
         buildCurvePath (curvePath, mixYs, f);
-
-        // The area under the mix: a faint sheen, filled as one path.
-        const auto& l = f.layout;
-        areaPath = curvePath;
-        areaPath.lineTo (xs[(size_t) f.i1], l.plotBottom);
-        areaPath.lineTo (xs[(size_t) f.i0], l.plotBottom);
-        areaPath.closeSubPath();
-        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.075f), 0.0f, l.plotTop,
-                                                 juce::Colours::white.withAlpha (0.01f), 0.0f, l.plotBottom, false));
-        g.fillPath (areaPath);
-
         drawGlowingPath (g, curvePath, juce::Colour (skin.mix), f.s);
     }
 

@@ -180,7 +180,8 @@ void ShadingLayer::drawAndClear (juce::Graphics& g)
 
         // Only the column's rows: the framework's work follows the size of the image it draws.
         const juce::Rectangle<int> area (x, rows.getStart(), w, rows.getLength());
-        physicalPixels::draw (g, image.getClippedImage (area), pixelScale, area.getPosition());
+        physicalPixels::draw (g, image.getClippedImage (area), pixelScale, area.getPosition(),
+                              physicalPixels::copiesFor (image.getHeight()));
 
         for (int y = rows.getStart(); y < rows.getEnd(); ++y)
             std::memset (data.getPixelPointer (x, y), 0, (size_t) (w * data.pixelStride));
