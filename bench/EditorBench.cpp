@@ -13,15 +13,18 @@
 // synchronous, and its time includes sending the picture to the display through the socket,
 // which costs more than shared memory would: fullRepaintOffscreen gives the paint alone.
 //
-// Frames run through the manual frame clock. The processor's analysis runs on this thread after
-// every 1/60 s of audio (as the offline driver runs it), so every frame has a new snapshot and the
-// untimed analysis does not compete with the timed work. Arguments are the window scale x 10;
-// 0 means no window (the idle loop's and the audio callback's comparisons).
+// Frames run through the manual frame clock, except where a case says it runs the display's own.
+// The processor plays the real song (bench/support/SongPlayer.h), its analysis on this thread
+// after every 1/60 s of audio, so every frame has a new snapshot and the untimed analysis does not
+// compete with the timed work. The first argument is the window scale x 10 (0 means no window:
+// the idle loop's and the audio callback's comparisons); where there are more, the second is the
+// reference's source (0 the side-chain, 1 a file) and the third the display's scale x 10.
 
 #include "editor/ManualFrames.h"
 #include "editor/TonmirraEditor.h"
 #include "engine/TonmirraProcessor.h"
 
+#include "bench/support/SongPlayer.h"
 #include "tests/support/TypeName.h"
 
 #include <benchmark/benchmark.h>
@@ -38,11 +41,15 @@
 #include <unistd.h>
 #include <vector>
 
+namespace tn::test
+{
+inline void setHostWindowMapped (juce::Component& hostWindow, bool mapped);   // HostWindowMapping.h, included last
+}
+
 namespace
 {
 
 constexpr double playbackRate = 48000.0;
-constexpr int framesPerBlock = 400;   // two blocks per display frame
 constexpr double frameSeconds = 1.0 / 60.0;
 
 using Clock = std::chrono::steady_clock;
@@ -70,61 +77,23 @@ void reportTimes (benchmark::State& state, std::vector<double> times)
 
 float scaleOf (const benchmark::State& state) { return (float) state.range (0) / 10.0f; }
 
-/** A processor playing a mix with a reference on the side-chain: two decaying tone clusters with
-    some noise, different in balance, so that curves, meters and the scope all move. */
-class PlayingProcessor
+using PlayingProcessor = tn::bench::SongPlayer;
+
+tn::bench::ReferenceSource sourceOf (const benchmark::State& state)
 {
-public:
-    PlayingProcessor()
-    {
-        processor.prepareToPlay (playbackRate, framesPerBlock);
-        processor.stopAnalysisThread();
-        processor.engine.setClock ([this] { return (juce::uint32) (samplesPlayed * 1000 / (juce::int64) playbackRate); });
-        buffer.setSize (4, framesPerBlock);
+    return state.range (1) == 0 ? tn::bench::ReferenceSource::sidechain : tn::bench::ReferenceSource::file;
+}
 
-        for (int i = 0; i < 120; ++i)
-            playFrame();
+/** The display's scale while it exists (as a host at 150 % shows the window), for the same
+    logical size. */
+struct DisplayScale
+{
+    explicit DisplayScale (const benchmark::State& state)
+    {
+        juce::Desktop::getInstance().setGlobalScaleFactor (state.range (0) > 0 && state.range (2) > 0 ? (float) state.range (2) / 10.0f : 1.0f);
     }
 
-    ~PlayingProcessor() { processor.releaseResources(); }
-
-    /** 1/60 s of audio, then the analysis step that publishes a snapshot. */
-    void playFrame()
-    {
-        for (int b = 0; b < 2; ++b)
-        {
-            for (int ch = 0; ch < 4; ++ch)
-                for (int i = 0; i < framesPerBlock; ++i)
-                {
-                    const auto n = (double) (samplesPlayed + i);
-                    const auto reference = ch >= 2;
-                    const auto tone = std::sin (n * (reference ? 0.013 : 0.021) * (1 + ch % 2))
-                                      + 0.5 * std::sin (n * (reference ? 0.31 : 0.19));
-                    buffer.setSample (ch, i, (float) (0.2 * tone + 0.05 * (random.nextFloat() - 0.5f)));
-                }
-
-            processor.processBlock (buffer, midi);
-            samplesPlayed += framesPerBlock;
-        }
-
-        processor.engine.processPending();
-    }
-
-    /** The window opens at this scale: the saved window size is the default one times it. */
-    void setWindowScale (float scale)
-    {
-        processor.uiState.setProperty ("layout", 4, nullptr);
-        processor.uiState.setProperty ("width", juce::roundToInt (1220.0f * scale), nullptr);
-        processor.uiState.setProperty ("height", juce::roundToInt (540.0f * scale), nullptr);
-    }
-
-    tn::TonmirraProcessor processor;
-
-private:
-    juce::AudioBuffer<float> buffer;
-    juce::MidiBuffer midi;
-    juce::Random random { 7 };
-    juce::int64 samplesPlayed = 0;
+    ~DisplayScale() { juce::Desktop::getInstance().setGlobalScaleFactor (1.0f); }
 };
 
 /** The window counting its relayouts. */
@@ -186,6 +155,9 @@ public:
         for (paintNow(); probe.paints == 0 && secondsSince (start) < 2.0; paintNow())
             juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     }
+
+    /** Hides the window as a host hides a closed plug-in window it keeps. */
+    void hide() { tn::test::setHostWindowMapped (holder, false); }
 
     CountingEditor& getEditor() { return *editor; }
     int getPaints() const { return probe.paints; }
@@ -270,7 +242,7 @@ double settle (PlayingProcessor& playing, WindowOnDesktop& window, double t, int
 //==============================================================================
 void editorOpen (benchmark::State& state)
 {
-    PlayingProcessor playing;
+    PlayingProcessor playing (tn::bench::ReferenceSource::sidechain);
     playing.setWindowScale (scaleOf (state));
     std::vector<double> times;
 
@@ -294,7 +266,7 @@ void editorOpen (benchmark::State& state)
 
 void updateFrameAlone (benchmark::State& state)
 {
-    PlayingProcessor playing;
+    PlayingProcessor playing (tn::bench::ReferenceSource::sidechain);
     playing.setWindowScale (scaleOf (state));
     WindowOnDesktop window (playing.processor);
     auto t = settle (playing, window, 1.0);
@@ -318,8 +290,9 @@ void updateFrameAlone (benchmark::State& state)
 
 void wholeFrame (benchmark::State& state)
 {
-    PlayingProcessor playing;
+    PlayingProcessor playing (sourceOf (state));
     playing.setWindowScale (scaleOf (state));
+    const DisplayScale display (state);
     WindowOnDesktop window (playing.processor);
     auto t = settle (playing, window, 1.0);
     std::vector<double> times;
@@ -349,7 +322,7 @@ void wholeFrame (benchmark::State& state)
 
 void fullRepaint (benchmark::State& state)
 {
-    PlayingProcessor playing;
+    PlayingProcessor playing (tn::bench::ReferenceSource::sidechain);
     playing.setWindowScale (scaleOf (state));
     WindowOnDesktop window (playing.processor);
     settle (playing, window, 1.0);
@@ -372,7 +345,7 @@ void fullRepaint (benchmark::State& state)
 /** The whole window painted into an image, without a display: the painting alone. */
 void fullRepaintOffscreen (benchmark::State& state)
 {
-    PlayingProcessor playing;
+    PlayingProcessor playing (tn::bench::ReferenceSource::sidechain);
     playing.setWindowScale (scaleOf (state));
     WindowOnDesktop window (playing.processor);
     settle (playing, window, 1.0);
@@ -427,7 +400,7 @@ double busyPercentOverTwoSeconds (benchmark::State& state, Frame&& frame)
     same message loop with no window, for comparison. */
 void idle (benchmark::State& state)
 {
-    PlayingProcessor playing;
+    PlayingProcessor playing (tn::bench::ReferenceSource::sidechain);
 
     if (state.range (0) == 0)
     {
@@ -471,6 +444,94 @@ void idle (benchmark::State& state)
     }
 }
 
+/** Argument 0: two seconds of the processor playing on the message thread with no window, for
+    comparison; true when that was the case. */
+bool measuredWithoutWindow (benchmark::State& state, PlayingProcessor& playing)
+{
+    if (state.range (0) != 0)
+        return false;
+
+    for (auto _ : state)
+        state.counters["cpu_percent"] = busyPercentOverTwoSeconds (state, [&] { playing.playFrame(); });
+
+    return true;
+}
+
+/** Two seconds of a stopped transport: the host keeps feeding silent blocks, each followed by
+    the analysis (new snapshots keep coming), once the meters have fallen: the message thread's
+    processor time over the wall time (the analysis on this thread included) and what was
+    painted. Argument 0: the same with no window. */
+void silentInput (benchmark::State& state)
+{
+    PlayingProcessor playing (tn::bench::ReferenceSource::sidechain);
+    playing.stop();
+
+    if (measuredWithoutWindow (state, playing))
+        return;
+
+    playing.setWindowScale (scaleOf (state));
+    WindowOnDesktop window (playing.processor);
+    auto t = 1.0;
+
+    // The meters fall, the curves and the readings settle on silence.
+    for (int i = 0; i < 900; ++i, t += frameSeconds)
+    {
+        playing.playFrame();
+        window.frame (t);
+        window.paintNow();
+        WindowOnDesktop::letPaintComplete();
+    }
+
+    window.probeViews();
+    window.paintNow();
+    WindowOnDesktop::letPaintComplete();
+    window.takeViewPaints();
+
+    for (auto _ : state)
+    {
+        const auto paints = window.getPaints();
+        state.counters["cpu_percent"] = busyPercentOverTwoSeconds (state, [&]
+        {
+            playing.playFrame();
+            window.frame (t);
+            window.paintNow();
+            t += frameSeconds;
+        });
+        state.counters["paints"] = window.getPaints() - paints;
+
+        for (const auto& [view, count] : window.takeViewPaints())
+            state.counters["paints_" + view] = count;
+    }
+}
+
+/** Two seconds of the song playing while the host has hidden the window it keeps (its X window
+    unmapped, the plug-in's components untouched), the window on the display's own frame clock:
+    the message thread's processor time over the wall time (the analysis on this thread
+    included) and what was painted. Argument 0: the same with no window ever opened. */
+void hiddenWindow (benchmark::State& state)
+{
+    PlayingProcessor playing (tn::bench::ReferenceSource::sidechain);
+
+    if (measuredWithoutWindow (state, playing))
+        return;
+
+    playing.setWindowScale (scaleOf (state));
+    WindowOnDesktop window (playing.processor);
+    settle (playing, window, 1.0);
+    window.hide();
+    tn::setManualFrames (false);
+    pump (200);   // a paint already on its way may still land
+
+    for (auto _ : state)
+    {
+        const auto paints = window.getPaints();
+        state.counters["cpu_percent"] = busyPercentOverTwoSeconds (state, [&] { playing.playFrame(); });
+        state.counters["paints"] = window.getPaints() - paints;
+    }
+
+    tn::setManualFrames (true);
+}
+
 int64_t residentBytes()
 {
     malloc_trim (0);
@@ -483,7 +544,7 @@ int64_t residentBytes()
     caches (fonts, glyphs, look-and-feel images), so it is reported apart. */
 void openMemory (benchmark::State& state)
 {
-    PlayingProcessor playing;
+    PlayingProcessor playing (tn::bench::ReferenceSource::sidechain);
     playing.setWindowScale (scaleOf (state));
     double firstMb = -1.0, mostMb = 0.0;
 
@@ -506,7 +567,7 @@ void openMemory (benchmark::State& state)
     breakdown of a full repaint. */
 void viewBreakdown (benchmark::State& state)
 {
-    PlayingProcessor playing;
+    PlayingProcessor playing (tn::bench::ReferenceSource::sidechain);
     playing.setWindowScale (scaleOf (state));
     WindowOnDesktop window (playing.processor);
     settle (playing, window, 1.0);
@@ -620,15 +681,19 @@ void processBlockWithWindow (benchmark::State& state)
 
 BENCHMARK (editorOpen)->Arg (10)->Arg (22)->UseManualTime()->Iterations (10)->Unit (benchmark::kMillisecond);
 BENCHMARK (updateFrameAlone)->Arg (10)->Arg (22)->UseManualTime()->Iterations (300)->Unit (benchmark::kMillisecond);
-BENCHMARK (wholeFrame)->Arg (10)->Arg (22)->UseManualTime()->Iterations (300)->Unit (benchmark::kMillisecond);
+BENCHMARK (wholeFrame)->Args ({ 10, 0, 10 })->Args ({ 10, 1, 10 })->Args ({ 22, 0, 10 })->Args ({ 22, 1, 10 })
+    ->Args ({ 10, 0, 15 })->Args ({ 10, 1, 15 })->UseManualTime()->Iterations (120)->Unit (benchmark::kMillisecond);
 BENCHMARK (fullRepaint)->Arg (10)->Arg (22)->UseManualTime()->Iterations (60)->Unit (benchmark::kMillisecond);
 BENCHMARK (fullRepaintOffscreen)->Arg (10)->Arg (22)->UseManualTime()->Iterations (60)->Unit (benchmark::kMillisecond);
 BENCHMARK (idle)->Arg (0)->Arg (10)->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (silentInput)->Arg (0)->Arg (10)->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (hiddenWindow)->Arg (0)->Arg (10)->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (openMemory)->Arg (10)->Arg (22)->Iterations (4)->Unit (benchmark::kMillisecond);
 BENCHMARK (viewBreakdown)->Arg (10)->Arg (22)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (processBlockWithWindow)->Arg (0)->Arg (1)->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
 
 #include "tests/support/BareXServer.h"   // last: the system's headers define plain names
+#include "tests/support/HostWindowMapping.h"
 
 namespace
 {

@@ -26,6 +26,7 @@ void TonmirraEditor::updateFrame (double t)
 {
     const auto dt = lastFrameTime > 0.0 ? t - lastFrameTime : 1.0 / 60.0;
     lastFrameTime = t;
+    ++framesRun;
 
     // A new snapshot: one copy per published serial.
     const auto serial = processor.engine.getSerial();

@@ -4,6 +4,7 @@
 #include "../shared/Fonts.h"
 #include "../shared/PanelPainting.h"
 #include "../shared/Palette.h"
+#include "../views/PhysicalPixels.h"
 
 namespace tn
 {
@@ -199,9 +200,9 @@ void TonmirraEditor::paintGround (juce::Graphics& g)
 {
     // The ground lies under every panel, and the panels that are not opaque repaint it beneath
     // them on every frame: it is kept as an opaque picture and copied where it is needed.
-    const auto density = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto w = juce::jmax (1, juce::roundToInt ((float) getWidth() * density));
-    const auto h = juce::jmax (1, juce::roundToInt ((float) getHeight() * density));
+    const auto density = physicalPixels::densityOf (g);
+    const auto w = physicalPixels::cover (getWidth(), density);
+    const auto h = physicalPixels::cover (getHeight(), density);
 
     if (ground.getWidth() != w || ground.getHeight() != h)
     {
@@ -212,10 +213,7 @@ void TonmirraEditor::paintGround (juce::Graphics& g)
         vl::fillNoise (picture, getLocalBounds().toFloat(), 0.0f);
     }
 
-    if (density == 1.0f)
-        g.drawImageAt (ground, 0, 0);
-    else
-        g.drawImageTransformed (ground, juce::AffineTransform::scale (1.0f / density));
+    physicalPixels::draw (g, ground, density);
 }
 
 void TonmirraEditor::paint (juce::Graphics& g)

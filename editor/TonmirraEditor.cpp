@@ -1,6 +1,7 @@
 #include "TonmirraEditor.h"
 
 #include "ManualFrames.h"
+#include "WindowOnScreen.h"
 #include "../engine/Parameters.h"
 #include "../shared/Palette.h"
 
@@ -34,7 +35,9 @@ TonmirraEditor::TonmirraEditor (TonmirraProcessor& p)
       presetActions (p, [this] { restoreLayout(); }),
       vblank (this, [this]
       {
-          if (! manualFrames())
+          // A window nobody can see (a host hides a closed plug-in window instead of deleting
+          // it) runs no frames, so nothing in it animates or paints until it shows again.
+          if (! manualFrames() && isOnScreen (*this))
               updateFrame (juce::Time::getMillisecondCounterHiRes() / 1000.0);
       })
 {

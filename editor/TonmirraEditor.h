@@ -226,6 +226,7 @@ private:
     int lastSerial = 0;
     AnalysisSnapshot frameSnapshot;   // the latest snapshot copied
     int snapshotsCopied = 0;
+    int framesRun = 0;
     std::array<int, 7> summaryInputs { -1, -1, -1, -1, -1, -1, -1 };   // what the section summaries last said
     juce::String shownReferencePath, shownReferenceName;                // the pill's name, made once per path
     int openCrossoverGesture = -1;   // the crossover (0, 1) whose host gesture the graph began and has not ended

@@ -17,6 +17,8 @@ packages=(
     # tests, oracles and benchmarks
     libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth
     libebur128-dev ffmpeg sox zbar-tools curl clang libclang-rt-14-dev
+    # the benchmarks' real song (rendered to WAV by bench/songs/prepare-songs.sh)
+    fretsonfire-songs-sectoid
     # the phone page's browser tests (run by node, with playwright-core from npm)
     chromium
 )

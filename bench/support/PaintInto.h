@@ -4,8 +4,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <sys/resource.h>
 
 namespace tn::bench
 {
@@ -39,6 +43,39 @@ struct Canvas
 
     juce::Component& component;
     juce::Image image;
+};
+
+/** The calling thread's processor time (user and system) and the pages it faulted in: what a
+    paint costs a host's GUI thread, page faults of memory taken from the system included. */
+class ThreadCost
+{
+public:
+    struct Reading
+    {
+        double seconds = 0.0;
+        long faults = 0;
+    };
+
+    ThreadCost() : start (now()) {}
+
+    static Reading now()
+    {
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        rusage usage {};
+        getrusage (RUSAGE_THREAD, &usage);
+        return { (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec, usage.ru_minflt + usage.ru_majflt };
+    }
+
+    /** Page faults per iteration since construction, as a counter. */
+    void report (benchmark::State& state) const
+    {
+        if (state.iterations() > 0)
+            state.counters["faults_per_paint"] = (double) (now().faults - start.faults) / (double) state.iterations();
+    }
+
+private:
+    Reading start;
 };
 
 } // namespace tn::bench

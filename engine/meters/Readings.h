@@ -38,4 +38,20 @@ struct StereoReading
     }
 };
 
+/** Readings are equal when every field is: a reader that shows them has nothing new to show. */
+inline bool operator== (const LoudnessReading& a, const LoudnessReading& b) noexcept
+{
+    return a.valid == b.valid && a.momentary == b.momentary && a.shortTerm == b.shortTerm && a.integrated == b.integrated
+        && a.range == b.range && a.truePeakDb == b.truePeakDb && a.samplePeakDb == b.samplePeakDb && a.maxRmsDb == b.maxRmsDb;
+}
+
+inline bool operator== (const StereoReading& a, const StereoReading& b) noexcept
+{
+    return a.valid == b.valid && a.correlation == b.correlation && a.sideToMidDb == b.sideToMidDb
+        && a.sideShare == b.sideShare && a.balance == b.balance;
+}
+
+inline bool operator!= (const LoudnessReading& a, const LoudnessReading& b) noexcept { return ! (a == b); }
+inline bool operator!= (const StereoReading& a, const StereoReading& b) noexcept     { return ! (a == b); }
+
 } // namespace tn

@@ -56,6 +56,7 @@ struct EditorTestAccess
     static int appliedSkin (TonmirraEditor& e)                       { return e.appliedSkin; }
     static int appliedTextSize (TonmirraEditor& e)                   { return e.appliedTextSize; }
     static int snapshotsCopied (TonmirraEditor& e)                   { return e.snapshotsCopied; }
+    static int framesRun (TonmirraEditor& e)                         { return e.framesRun; }
     static juce::Rectangle<int> controlsBarBounds (TonmirraEditor& e) { return e.controlsBarBounds; }
 
     /** The window's buttons by their caption or name ("Low", "Mono", "Send", "1", "Spectrum" ...). */
@@ -204,8 +205,9 @@ public:
         close();
     }
 
-    /** Opens the window on the desktop, as a host does. */
-    CountedEditor& open()
+    /** Opens the window on the desktop, as a host does: on its own, or inside a host's native
+        window. */
+    CountedEditor& open (void* nativeParent = nullptr)
     {
         close();
         editor = std::make_unique<CountedEditor> (*processor);
@@ -214,7 +216,7 @@ public:
             ++choosersMade;
             return std::make_unique<juce::FileChooser> (title, juce::File(), patterns, false);
         };
-        editor->addToDesktop (0);
+        editor->addToDesktop (0, nativeParent);
         editor->setVisible (true);
         return *editor;
     }

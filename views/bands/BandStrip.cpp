@@ -10,6 +10,7 @@
 #include "../../shared/Settings.h"
 
 #include <cmath>
+#include <utility>
 
 namespace tn
 {
@@ -49,11 +50,16 @@ BandGeometry BandStrip::geometry() const
 
 void BandStrip::setAnalysis (const AnalysisSnapshot& snapshot)
 {
+    // The strip shows the band values: a snapshot that leaves them as they are repaints nothing.
+    const auto before = std::make_pair (bandValues, regionValues);
+    const auto hadDifference = hasDifference;
     frequencies = snapshot.frequencyHz;
     difference = snapshot.differenceDb;
     hasDifference = snapshot.hasDifference;
     computeBandValues();
-    repaint();
+
+    if (std::make_pair (bandValues, regionValues) != before || hasDifference != hadDifference)
+        repaint();
 }
 
 void BandStrip::setCrossovers (float lowHz, float highHz)

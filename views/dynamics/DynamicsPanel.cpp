@@ -54,15 +54,21 @@ DynamicsPanel::~DynamicsPanel() = default;
 
 void DynamicsPanel::setAnalysis (const AnalysisSnapshot& s)
 {
+    // The meters animate in tick; the rest repaints only when a value the panel shows changed.
+    const auto newCaption = buildListenCaption (s);
+    const auto changed = mixReading != s.mixReading || refReading != s.referenceReading
+                      || caption != newCaption || integratedMix != s.mixIntegrated
+                      || integratedRef != s.referenceIntegrated || integratedOut != s.outputIntegrated;
+
     mixReading = s.mixReading;
     refReading = s.referenceReading;
     meters[0].setTargets (mixReading.samplePeakDb, mixReading.maxRmsDb);
     meters[1].setTargets (refReading.samplePeakDb, refReading.maxRmsDb);
-    caption = buildListenCaption (s);
+    caption = newCaption;
     integratedMix = s.mixIntegrated;
     integratedRef = s.referenceIntegrated;
     integratedOut = s.outputIntegrated;
-    dirty = true;
+    dirty = dirty || changed;
 }
 
 void DynamicsPanel::tick (double dt)

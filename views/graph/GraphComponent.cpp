@@ -24,7 +24,7 @@ GraphComponent::GraphComponent()
 
     for (auto* v : { &frequencies, &mixCurve, &refCurve, &diffCurve, &fineMixCurve, &fineRefCurve, &targetMix,
                      &targetRef, &targetDiff, &shownMix, &shownRef, &shownDiff, &tiltOffsets, &mixPoints,
-                     &refPoints, &xs, &mixYs, &refYs, &smoothingScratch.powers })
+                     &refPoints, &xs, &mixYs, &refYs, &barTops, &plotBottoms, &smoothingScratch.powers })
         v->reserve (gridCapacity);
 
     smoothingScratch.kernel.reserve (2 * gridCapacity);
@@ -32,7 +32,6 @@ GraphComponent::GraphComponent()
     groups.reserve (gridCapacity);
     placed.reserve (maxCallouts);
     curvePath.preallocateSpace ((int) (3 * gridCapacity + 16));
-    areaPath.preallocateSpace ((int) (3 * gridCapacity + 16));
 
     frequencies.resize (gridCapacity);
 
@@ -47,26 +46,41 @@ GraphComponent::~GraphComponent() = default;
 //==============================================================================
 void GraphComponent::setAnalysis (const AnalysisSnapshot& s)
 {
-    frequencies.assign (s.frequencyHz.begin(), s.frequencyHz.end());
+    // A snapshot that brings what the graph already has (silence while the transport stands, a
+    // held analysis) changes nothing and repaints nothing.
+    bool changed = false;
 
-    const auto take = [] (bool present, const AnalysisSnapshot::Curve& from, std::vector<float>& to)
+    const auto take = [&changed] (bool present, const AnalysisSnapshot::Curve& from, std::vector<float>& to)
     {
+        if (present ? std::equal (from.begin(), from.end(), to.begin(), to.end()) : to.empty())
+            return;
+
         if (present)
             to.assign (from.begin(), from.end());
         else
             to.clear();
+
+        changed = true;
     };
 
+    take (true, s.frequencyHz, frequencies);
     take (s.hasMix, s.mixDb, mixCurve);
     take (s.hasMix, s.mixFineDb, fineMixCurve);
     take (s.hasReference, s.referenceDb, refCurve);
     take (s.hasReference, s.referenceFineDb, fineRefCurve);
     take (s.hasDifference, s.differenceDb, diffCurve);
+
+    if (changed)
+    {
+        updateTilt();
+        targetsDirty = true;
+    }
+
+    if (changed || holdActive != s.holdOn || statusText != s.status)
+        needsRepaint = true;
+
     holdActive = s.holdOn;
     statusText = s.status;
-    updateTilt();
-    targetsDirty = true;
-    needsRepaint = true;
 }
 
 void GraphComponent::setSmoothing (int index)
@@ -209,14 +223,6 @@ bool GraphComponent::isLevelRangeFull() const
 GraphLayout GraphComponent::getLayout() const
 {
     return makeGraphLayout ((float) getWidth(), (float) getHeight(), vl::getTextScale());
-}
-
-void GraphComponent::setStaticLayerCaching (bool on)
-{
-    staticLayerCaching = on;
-    staticLayer = {};
-    sheenLayer = {};
-    repaint();
 }
 
 //==============================================================================

@@ -5,6 +5,8 @@
 #include "GraphLayout.h"
 #include "ShadingLayer.h"
 
+#include "../CachedLayer.h"
+
 #include "../../engine/analysis/AnalysisSnapshot.h"
 #include "../../shared/Fonts.h"
 
@@ -97,9 +99,9 @@ public:
     /** 0 or 1 for the crossover that a press at (x, y) grabs, -1 for none. */
     int hitTestCrossover (float x, float y, const GraphLayout& layout) const;
 
-    /** Off: every paint draws the panel and the frequency grid afresh instead of from the cached
-        image (for comparing the two). */
-    void setStaticLayerCaching (bool on);
+    /** The panel and the title row's ground come from a cached image; off, they are painted
+        every time (for comparing the two). */
+    CachedLayer& getStaticLayer()   { return panelLayer; }
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseEnter (const juce::MouseEvent&) override;
@@ -127,16 +129,6 @@ private:
         int n = 0, i0 = 0, i1 = 0;
     };
 
-    /** The key of the cached static layers: what they depend on. */
-    struct StaticKey
-    {
-        int width = 0, height = 0;
-        float pixelScale = 0, textScale = 0;
-        int skin = -1;
-        float lowHz = 0, highHz = 0;
-        bool operator== (const StaticKey& o) const;
-    };
-
     // Curves and animation.
     void rebuildTargetCurves();
     bool advanceCurves (double dt);
@@ -149,15 +141,11 @@ private:
     Frame beginFrame();
     float xOf (float hz, const Frame&) const;
     float yOf (float db, const Frame&) const;
-    void clipToPanel (juce::Graphics&, const Frame&);
+    void clipToPanel (juce::Graphics&, const Frame&) const;
+    void clipToPanelRows (juce::Graphics&, const Frame&, float top, float bottom) const;
     void paintPanel (juce::Graphics&, const Frame&);
     void paintFrequencyGrid (juce::Graphics&, const Frame&) const;
-    void paintStaticLayers (juce::Graphics&, const Frame&);
-    void drawStaticLayer (juce::Graphics&, const juce::Image&) const;
-    static void setSheenFill (juce::Graphics&, const Frame&);
-    void paintMixArea (juce::Graphics&, const Frame&);
     void paintTitleBackground (juce::Graphics&, const Frame&) const;
-    void paintCachedTitleBackground (juce::Graphics&, const Frame&) const;
     void paintLevelGrid (juce::Graphics&, const Frame&) const;
     void paintShading (juce::Graphics&, const Frame&);
     void paintCurves (juce::Graphics&, const Frame&);
@@ -220,18 +208,17 @@ private:
     // Working memory of the paint and of the smoothing, grown once to the grid's size.
     SmoothingScratch smoothingScratch;
     std::vector<float> tiltOffsets;   // tiltDb of each grid point at the current slope
-    std::vector<float> mixPoints, refPoints, xs, mixYs, refYs;
+    std::vector<float> mixPoints, refPoints, xs, mixYs, refYs, barTops, plotBottoms;
     std::vector<DifferenceRun> runs;
     std::vector<CalloutGroup> groups;
     std::vector<PlacedCallout> placed;
-    juce::Path curvePath, areaPath, panelOutline;
+    juce::Path curvePath;
+    mutable juce::Path panelOutline;
     ShadingLayer shading;
 
-    // The panel, its grain and the frequency grid with its labels, drawn once per size, scale,
-    // skin, text size and frequency view; and the same under the mix area's sheen.
-    bool staticLayerCaching = true;
-    juce::Image staticLayer, sheenLayer;
-    StaticKey staticKey;
+    // The panel, its grain and the title row's ground, drawn once per size, display density,
+    // text size and skin.
+    CachedLayer panelLayer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GraphComponent)
 };

@@ -38,13 +38,18 @@ void GraphComponent::paintZoomBars (juce::Graphics& g, const Frame& f) const
     const auto barY = l.bottom + (l.margin - 1.0f) * 0.5f;
     const auto stripX = l.plotRight + 2.0f + (l.margin - 1.0f) * 0.5f;
 
-    white (0.08f * a);
-    g.fillRoundedRectangle (l.plotLeft + 2.0f, barY - s, l.plotWidth - 4.0f, 2.0f * s, s);
+    {
+        // The frequency bar reaches into the bottom corners: clipped to the panel there.
+        const juce::Graphics::ScopedSaveState saved (g);
+        clipToPanelRows (g, f, l.bottom - 2.0f, l.height);
+        white (0.08f * a);
+        g.fillRoundedRectangle (l.plotLeft + 2.0f, barY - s, l.plotWidth - 4.0f, 2.0f * s, s);
 
-    const auto xa = xForFrequency (viewLowHz, fullLowHz, fullHighHz, l);
-    const auto xb = xForFrequency (viewHighHz, fullLowHz, fullHighHz, l);
-    white (0.42f * a);
-    g.fillRoundedRectangle (xa + 1.0f, barY - 2.0f * s, juce::jmax (xb - xa - 2.0f, 4.0f * s), 4.0f * s, 2.0f * s);
+        const auto xa = xForFrequency (viewLowHz, fullLowHz, fullHighHz, l);
+        const auto xb = xForFrequency (viewHighHz, fullLowHz, fullHighHz, l);
+        white (0.42f * a);
+        g.fillRoundedRectangle (xa + 1.0f, barY - 2.0f * s, juce::jmax (xb - xa - 2.0f, 4.0f * s), 4.0f * s, 2.0f * s);
+    }
 
     white (0.08f * a);
     g.fillRoundedRectangle (stripX - s, l.plotTop + 2.0f, 2.0f * s, l.plotHeight - 4.0f, s);

@@ -8,6 +8,8 @@
 #include "GraphText.h"
 #include "TextAt.h"
 
+#include "../PhysicalPixels.h"
+
 #include "../../shared/Palette.h"
 #include "../../shared/PanelPainting.h"
 #include "../../shared/Settings.h"
@@ -23,12 +25,6 @@ namespace
     {
         return { 0.0f, 0.0f, l.width, l.height };
     }
-}
-
-bool GraphComponent::StaticKey::operator== (const StaticKey& o) const
-{
-    return width == o.width && height == o.height && pixelScale == o.pixelScale && textScale == o.textScale
-        && skin == o.skin && lowHz == o.lowHz && highHz == o.highHz;
 }
 
 //==============================================================================
@@ -147,20 +143,20 @@ void GraphComponent::paint (juce::Graphics& g)
 
     const auto f = beginFrame();
 
-    if (staticLayerCaching)
+    // The panel and the title row's ground depend on the size, the scale, the text size and the
+    // skin only: a zoom gesture does not touch them.
+    const CachedLayer::Key key { f.t, (float) vl::getSkinIndex() };
+    const auto paintPanelLayer = [&] (juce::Graphics& layer)
     {
-        paintStaticLayers (g, f);
-    }
-    else
-    {
-        const juce::Graphics::ScopedSaveState saved (g);
-        paintPanel (g, f);
-        paintFrequencyGrid (g, f);
-    }
+        const juce::Graphics::ScopedSaveState saved (layer);
+        paintPanel (layer, f);
+        paintTitleBackground (layer, f);
+    };
 
-    // The plot's content stays clear of the rounded corners, so it needs no clip of its own. The
-    // mix's area lies under the grid and the shading: a faint sheen that the cached panel holds.
-    paintMixArea (g, f);
+    panelLayer.draw (g, getWidth(), getHeight(), 6.0f * f.s, key, paintPanelLayer);
+
+    // The plot's content stays clear of the rounded corners, so it needs no clip of its own.
+    paintFrequencyGrid (g, f);
     paintLevelGrid (g, f);
     paintShading (g, f);
     paintCurves (g, f);
@@ -168,26 +164,45 @@ void GraphComponent::paint (juce::Graphics& g)
     paintBandSolo (g, f);
     paintHoverReadout (g, f);
 
-    // The overlays reach into the corners: they are clipped to the rounded panel as the panel is.
-    const juce::Graphics::ScopedSaveState saved (g);
-    clipToPanel (g, f);
-
     paintZoomBars (g, f);
 
-    if (staticLayerCaching)
-        paintCachedTitleBackground (g, f);
-    else
-        paintTitleBackground (g, f);
+    {
+        // The title row lies over whatever reached into it (the curves' glow): its ground is the
+        // panel's again. It reaches into the rounded corners: clipped to the panel as the panel is.
+        const juce::Graphics::ScopedSaveState saved (g);
+        const auto row = juce::Rectangle<float> (0.0f, 0.0f, f.layout.width, f.layout.titleHeight - 1.0f).toNearestInt();
 
-    paintTitleRow (g, f);
+        if (panelLayer.enabled)
+        {
+            panelLayer.redraw (g, row);
+        }
+        else
+        {
+            const juce::Graphics::ScopedSaveState ground (g);
+            g.reduceClipRegion (row);
+            paintPanelLayer (g);
+        }
+
+        clipToPanelRows (g, f, 0.0f, f.layout.plotTop);
+        paintTitleRow (g, f);
+    }
+
     paintStatus (g, f);
 }
 
-void GraphComponent::clipToPanel (juce::Graphics& g, const Frame& f)
+void GraphComponent::clipToPanel (juce::Graphics& g, const Frame& f) const
 {
     panelOutline.clear();
     panelOutline.addRoundedRectangle (boundsOf (f.layout), 6.0f * f.s);
     g.reduceClipRegion (panelOutline);
+}
+
+void GraphComponent::clipToPanelRows (juce::Graphics& g, const Frame& f, float top, float bottom) const
+{
+    // The rows first: the rounded outline then costs the framework a clip of the rows' height,
+    // not of the whole graph's, on every paint.
+    g.reduceClipRegion (juce::Rectangle<float> (0.0f, top, f.layout.width, bottom - top).getSmallestIntegerContainer());
+    clipToPanel (g, f);
 }
 
 void GraphComponent::paintPanel (juce::Graphics& g, const Frame& f)
@@ -232,87 +247,6 @@ void GraphComponent::paintFrequencyGrid (juce::Graphics& g, const Frame& f) cons
     }
 }
 
-void GraphComponent::paintStaticLayers (juce::Graphics& g, const Frame& f)
-{
-    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const StaticKey key { getWidth(), getHeight(), pixelScale, f.t, vl::getSkinIndex(), viewLowHz, viewHighHz };
-
-    if (! staticLayer.isValid() || ! (key == staticKey))
-    {
-        const auto w = juce::jmax (1, (int) std::ceil ((float) getWidth() * pixelScale));
-        const auto h = juce::jmax (1, (int) std::ceil ((float) getHeight() * pixelScale));
-
-        if (! staticLayer.isValid() || staticLayer.getWidth() != w || staticLayer.getHeight() != h)
-        {
-            staticLayer = juce::Image (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
-            sheenLayer = juce::Image (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
-        }
-
-        {
-            juce::Graphics layer (staticLayer);
-            layer.addTransform (juce::AffineTransform::scale (pixelScale));
-            paintPanel (layer, f);
-            paintFrequencyGrid (layer, f);
-            paintTitleBackground (layer, f);
-        }
-
-        // The same with the sheen over the whole plot, for the area under the mix.
-        {
-            juce::Graphics layer (sheenLayer);
-            layer.drawImageAt (staticLayer, 0, 0);
-            layer.addTransform (juce::AffineTransform::scale (pixelScale));
-            const auto& l = f.layout;
-            setSheenFill (layer, f);
-            layer.fillRect (juce::Rectangle<float> (l.plotLeft - 1.0f, l.plotTop, l.plotWidth + 2.0f, l.plotHeight));
-        }
-
-        staticKey = key;
-    }
-
-    drawStaticLayer (g, staticLayer);
-}
-
-void GraphComponent::drawStaticLayer (juce::Graphics& g, const juce::Image& layer) const
-{
-    const auto pixelScale = (float) layer.getWidth() / (float) juce::jmax (1, getWidth());
-    g.setOpacity (1.0f);   // images are drawn at the current colour's opacity
-
-    if (pixelScale == 1.0f)
-        g.drawImageAt (layer, 0, 0);
-    else
-        g.drawImageTransformed (layer, juce::AffineTransform::scale (1.0f / pixelScale));
-}
-
-void GraphComponent::setSheenFill (juce::Graphics& g, const Frame& f)
-{
-    const auto& l = f.layout;
-    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.075f), 0.0f, l.plotTop,
-                                             juce::Colours::white.withAlpha (0.01f), 0.0f, l.plotBottom, false));
-}
-
-void GraphComponent::paintMixArea (juce::Graphics& g, const Frame& f)
-{
-    if (! f.mixPresent || ! mixLineShown || f.i1 <= f.i0)
-        return;
-
-    const auto& l = f.layout;
-    buildCurvePath (areaPath, mixYs, f);
-    areaPath.lineTo (xs[(size_t) f.i1], l.plotBottom);
-    areaPath.lineTo (xs[(size_t) f.i0], l.plotBottom);
-    areaPath.closeSubPath();
-
-    if (staticLayerCaching && sheenLayer.isValid())
-    {
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (areaPath);
-        drawStaticLayer (g, sheenLayer);
-        return;
-    }
-
-    setSheenFill (g, f);
-    g.fillPath (areaPath);
-}
-
 void GraphComponent::paintTitleBackground (juce::Graphics& g, const Frame& f) const
 {
     const auto& l = f.layout;
@@ -320,14 +254,6 @@ void GraphComponent::paintTitleBackground (juce::Graphics& g, const Frame& f) co
     g.setGradientFill (vl::makePanelGradient (graphPanelColour, boundsOf (l)));
     g.fillRect (row);
     vl::fillNoise (g, row, 0.0f);
-}
-
-void GraphComponent::paintCachedTitleBackground (juce::Graphics& g, const Frame& f) const
-{
-    // The cached panel holds the title row's background as the row paints it over the panel.
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (juce::Rectangle<float> (0.0f, 0.0f, f.layout.width, f.layout.titleHeight - 1.0f).toNearestInt());
-    drawStaticLayer (g, staticLayer);
 }
 
 void GraphComponent::paintLevelGrid (juce::Graphics& g, const Frame& f) const
@@ -363,13 +289,23 @@ void GraphComponent::paintLevelGrid (juce::Graphics& g, const Frame& f) const
 
 void GraphComponent::paintShading (juce::Graphics& g, const Frame& f)
 {
-    if (! f.diffPresent)
+    // The difference shading, the bars under its runs and then the area under the mix, all drawn
+    // into the shading layer in this order and laid over the graph at once: the framework never
+    // fills a path of a whole plot's height here.
+    const auto sheen = f.mixPresent && mixLineShown && f.i1 > f.i0;
+
+    if (! f.diffPresent && ! sheen)
         return;
 
     const auto& l = f.layout;
     const auto& skin = vl::getSkin();
-    findDifferenceRuns (shownDiff.data(), frequencies.data(), f.i0, f.i1, runs);
-    shading.prepare (getWidth(), getHeight(), g.getInternalContext().getPhysicalPixelScaleFactor());
+    shading.prepare (getWidth(), getHeight(), physicalPixels::densityOf (g));
+    barTops.assign ((size_t) f.n, l.plotBottom - 3.0f * f.s);
+    plotBottoms.assign ((size_t) f.n, l.plotBottom);
+    runs.clear();
+
+    if (f.diffPresent)
+        findDifferenceRuns (shownDiff.data(), frequencies.data(), f.i0, f.i1, runs);
 
     for (const auto& run : runs)
     {
@@ -386,19 +322,23 @@ void GraphComponent::paintShading (juce::Graphics& g, const Frame& f)
         const auto strong = shadingAlpha (run.excess), weak = strong * 0.35f;
         shading.fillBand (xs.data(), mixYs.data(), refYs.data(), run.first, run.last, fill,
                           run.sign > 0 ? strong : weak, run.sign > 0 ? weak : strong, top, bottom);
-
     }
-
-    shading.drawAndClear (g);
 
     // The bars under the runs, along the plot's bottom edge.
     for (const auto& run : runs)
     {
         const auto fill = juce::Colour (run.sign > 0 ? skin.referenceMore : skin.mixMore).withMultipliedSaturation (0.82f);
-        const auto x0 = xs[(size_t) run.first], x1 = xs[(size_t) run.last];
-        g.setColour (fill.withAlpha (shadingBarAlpha (run.excess)));
-        g.fillRect (juce::Rectangle<float> (x0, l.plotBottom - 3.0f * f.s, x1 - x0, 3.0f * f.s));
+        const auto alpha = shadingBarAlpha (run.excess);
+        shading.fillBand (xs.data(), barTops.data(), plotBottoms.data(), run.first, run.last, fill, alpha, alpha,
+                          l.plotTop, l.plotBottom);
     }
+
+    // The area under the mix: a faint sheen from the curve down to the plot's bottom.
+    if (sheen)
+        shading.fillBand (xs.data(), mixYs.data(), plotBottoms.data(), f.i0, f.i1, juce::Colours::white, 0.075f, 0.01f,
+                          l.plotTop, l.plotBottom);
+
+    shading.drawAndClear (g);
 }
 
 void GraphComponent::buildCurvePath (juce::Path& path, const std::vector<float>& ys, const Frame& f) const

@@ -1,5 +1,7 @@
 #include "ShadingLayer.h"
 
+#include "../PhysicalPixels.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -178,10 +180,8 @@ void ShadingLayer::drawAndClear (juce::Graphics& g)
 
         // Only the column's rows: the framework's work follows the size of the image it draws.
         const juce::Rectangle<int> area (x, rows.getStart(), w, rows.getLength());
-        g.setOpacity (1.0f);   // images are drawn at the current colour's opacity
-        g.drawImageTransformed (image.getClippedImage (area),
-                                juce::AffineTransform::translation ((float) area.getX(), (float) area.getY())
-                                    .scaled (1.0f / pixelScale));
+        physicalPixels::draw (g, image.getClippedImage (area), pixelScale, area.getPosition(),
+                              physicalPixels::copiesFor (image.getHeight()));
 
         for (int y = rows.getStart(); y < rows.getEnd(); ++y)
             std::memset (data.getPixelPointer (x, y), 0, (size_t) (w * data.pixelStride));

@@ -10,6 +10,7 @@
 
 #include "RefStripText.h"
 
+#include "../PhysicalPixels.h"
 #include "../ReferenceFileName.h"
 #include "../../shared/Fonts.h"
 #include "../../shared/Palette.h"
@@ -30,8 +31,8 @@ namespace
     /** An opaque picture of the component's size at the pixel scale, kept when it fits. */
     void fitImage (juce::Image& image, int width, int height, float pixelScale)
     {
-        const auto w = juce::jmax (1, juce::roundToInt ((float) width * pixelScale));
-        const auto h = juce::jmax (1, juce::roundToInt ((float) height * pixelScale));
+        const auto w = physicalPixels::cover (width, pixelScale);
+        const auto h = physicalPixels::cover (height, pixelScale);
 
         if (image.getWidth() != w || image.getHeight() != h)
             image = juce::Image (juce::Image::RGB, w, h, false);
@@ -80,10 +81,7 @@ void RefStrip::paint (juce::Graphics& g)
         renderLayer (key);
     }
 
-    if (pixelScale == 1.0f)
-        g.drawImageAt (layer, 0, 0);
-    else
-        g.drawImageTransformed (layer, juce::AffineTransform::scale (1.0f / pixelScale));
+    physicalPixels::draw (g, layer, pixelScale);
 
     paintPlayPosition (g);
 }
@@ -298,7 +296,7 @@ void RefStrip::paintSectionLabel (juce::Graphics& g)
         const juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (juce::Rectangle<float>::leftTopRightBottom (clearFrom, (float) header.getY(), right, (float) header.getBottom())
                                 .getSmallestIntegerContainer());
-        g.drawImageTransformed (ground, juce::AffineTransform::scale (1.0f / groundKey.pixelScale));
+        physicalPixels::draw (g, ground, groundKey.pixelScale);
     }
 
     g.setColour (juce::Colour (vl::colours::textDim));

@@ -18,6 +18,10 @@ namespace tn
 namespace
 {
     constexpr float pi = juce::MathConstants<float>::pi;
+
+    // A pair this quiet draws no dot; dots are gone this long (seconds) after the last new pairs.
+    constexpr float silentPair = 1.0e-6f;
+    constexpr float dotsGoneAfter = 0.6f;
     constexpr float quarterPi = pi * 0.25f;
 
     const char* const generalTip = "Stereo Scope\nYour mix against the reference, each in its legend colour. "
@@ -61,8 +65,10 @@ namespace
     }
 }
 
-void StereoScope::SmoothedReading::set (bool valid, float value)
+bool StereoScope::SmoothedReading::set (bool valid, float value)
 {
+    const auto before = *this;
+
     if (valid)
     {
         target = value;
@@ -72,6 +78,7 @@ void StereoScope::SmoothedReading::set (bool valid, float value)
     }
 
     active = valid;
+    return before.active != active || before.target != target || before.shown != shown;
 }
 
 bool StereoScope::SmoothedReading::step (float k)
@@ -104,42 +111,60 @@ StereoScope::~StereoScope() = default;
 
 void StereoScope::setAnalysis (const AnalysisSnapshot& s)
 {
+    // Only what the panel draws counts: a snapshot that brings the same readings (silence while
+    // the transport stands) repaints nothing.
+    const auto newCaption = buildListenCaption (s);
+    auto changed = mixNow != s.mixStereoNow || refNow != s.referenceStereoNow
+                || mixAverage != s.mixStereoAverage || refAverage != s.referenceStereoAverage
+                || hold != s.holdOn || listenMode != s.listenMode || caption != newCaption;
+
     mixNow = s.mixStereoNow;
     refNow = s.referenceStereoNow;
     mixAverage = s.mixStereoAverage;
     refAverage = s.referenceStereoAverage;
     hold = s.holdOn;
     listenMode = s.listenMode;
-    caption = buildListenCaption (s);
+    caption = newCaption;
 
-    mixBalance.set (mixAverage.valid, mixAverage.balance);
-    mixWidth.set (mixAverage.valid, arcWidth (mixAverage));
-    mixCorrelation.set (mixAverage.valid, mixAverage.correlation);
-    refBalance.set (refAverage.valid, refAverage.balance);
-    refWidth.set (refAverage.valid, arcWidth (refAverage));
-    refCorrelation.set (refAverage.valid, refAverage.correlation);
-    mixNowCorrelation.set (mixNow.valid, mixNow.correlation);
-    mixNowBalance.set (mixNow.valid, mixNow.balance);
-    refNowCorrelation.set (refNow.valid, refNow.correlation);
-    refNowBalance.set (refNow.valid, refNow.balance);
-    dirty = true;
+    for (auto changedReading : { mixBalance.set (mixAverage.valid, mixAverage.balance),
+                                 mixWidth.set (mixAverage.valid, arcWidth (mixAverage)),
+                                 mixCorrelation.set (mixAverage.valid, mixAverage.correlation),
+                                 refBalance.set (refAverage.valid, refAverage.balance),
+                                 refWidth.set (refAverage.valid, arcWidth (refAverage)),
+                                 refCorrelation.set (refAverage.valid, refAverage.correlation),
+                                 mixNowCorrelation.set (mixNow.valid, mixNow.correlation),
+                                 mixNowBalance.set (mixNow.valid, mixNow.balance),
+                                 refNowCorrelation.set (refNow.valid, refNow.correlation),
+                                 refNowBalance.set (refNow.valid, refNow.balance) })
+        changed = changed || changedReading;
+
+    dirty = dirty || changed;
 }
 
 bool StereoScope::readSource (const ScopeHistory& history, DotSource& source, int pairs, float dt, float& level)
 {
     juce::int64 total = 0;
     const auto count = history.read (source.left.data(), source.right.data(), pairs, total);
+    const auto wasAudible = source.audible && source.age < dotsGoneAfter;
     bool changed = true;
 
     if (total == source.total)
     {
-        changed = source.age < 0.6f;   // the dots are still fading
+        changed = source.audible && source.age < dotsGoneAfter;   // the dots are still fading
         source.age = std::min (source.age + dt, 10.0f);
     }
     else
     {
         source.total = total;
         source.age = 0.0f;
+
+        // Silent pairs draw no dots: new ones change nothing on screen when none were drawn.
+        source.audible = false;
+
+        for (int i = 0; i < count && ! source.audible; ++i)
+            source.audible = std::abs (source.left[(size_t) i]) + std::abs (source.right[(size_t) i]) >= silentPair;
+
+        changed = source.audible || wasAudible;
     }
 
     source.count = count;
@@ -470,7 +495,7 @@ bool StereoScope::paintSourceDots (juce::Graphics& g, const DotSource& source, c
     {
         const auto l = source.left[(size_t) j], r = source.right[(size_t) j];
 
-        if (std::abs (l) + std::abs (r) < 1.0e-6f)
+        if (std::abs (l) + std::abs (r) < silentPair)
             continue;
 
         const auto p = dotPosition (layout.centre, k, l, r);

@@ -73,7 +73,8 @@ private:
         float target = 0.0f;
         bool active = false;
 
-        void set (bool valid, float value);
+        /** Takes a reading; true when the reading's look changed. */
+        bool set (bool valid, float value);
         bool step (float k);
     };
 
@@ -84,6 +85,7 @@ private:
         int count = 0;
         juce::int64 total = 0;
         float age = 10.0f;
+        bool audible = false;   // a pair of the last read draws a dot
     };
 
     struct TooltipRegion

@@ -207,6 +207,29 @@ TEST_F (PaintFixture, MixAreaAndGlowStrokes)
     EXPECT_TRUE (pixelNear (a, x, 200, b.getPixelAt (x, 200), 0));   // above the line: no area
 }
 
+TEST_F (PaintFixture, MixAreaLiesOverTheShading)
+{
+    // The mix 10 dB above the reference everywhere: the shading fills between the two lines, inside
+    // the area under the mix, whose sheen is painted after it. Range -33..-15 (mid -25, half 8, +2
+    // at the top): the mix at y 37 + 5 / 18 x 514 = 179.8, the reference at 465.3. The mouse rests
+    // far to the right, so no callout covers the column.
+    const auto s = SnapshotBuilder().mix (-20.0f).reference (-30.0f).differenceRun (20.0f, 20000.0f, -10.0f).build();
+    const auto shown = makeGraph (&s), hidden = makeGraph (&s);
+    GraphTestAccess::mixLineShown (*hidden) = false;
+
+    for (auto* g : { shown.get(), hidden.get() })
+        GraphTestAccess::hoverX (*g) = 1100.0f;
+
+    const auto a = renderComponent (*shown), b = renderComponent (*hidden);
+    const auto x = 300;
+
+    for (int y : { 200, 230, 260 })
+    {
+        const auto alpha = 0.075f + (0.01f - 0.075f) * ((float) y + 0.5f - plotTop) / (plotBottom - plotTop);
+        EXPECT_TRUE (pixelNear (a, x, y, blend (b.getPixelAt (x, y), juce::Colours::white, alpha))) << "row " << y;
+    }
+}
+
 TEST_F (PaintFixture, AtMostThreeCalloutsHeaviestFirstNeverCrowded)
 {
     // Five groups (reference minus mix), each with its own weight; one below 40 Hz.
@@ -372,7 +395,7 @@ TEST_F (PaintFixture, CachedStaticLayersPaintWhatTheFullPaintDoes)
 
         renderComponent (*g);   // the level reference settles on the first paint
         const auto cached = renderComponent (*g);
-        g->setStaticLayerCaching (false);
+        g->getStaticLayer().enabled = false;
         const auto full = renderComponent (*g);
 
         int worst = 0;
@@ -385,37 +408,42 @@ TEST_F (PaintFixture, CachedStaticLayersPaintWhatTheFullPaintDoes)
     }
 }
 
-TEST_F (PaintFixture, CachedLayersOnADisplayOfTwiceTheDensity)
+TEST_F (PaintFixture, CachedLayersOnDisplaysOfOtherDensities)
 {
-    // A window on a display of scale 2 paints through a context that doubles everything: the
-    // cached layers are kept at the display's pixels, not blown up from the graph's.
+    // A window on a display of scale 2 or 1.5 paints through a context that scales everything:
+    // the cached layers are kept at the display's pixels, not blown up from the graph's.
     const auto s = SnapshotBuilder().mix (-30.0f).reference (-26.0f).differenceRun (20.0f, 20000.0f, 0.0f)
                        .differenceRun (80.0f, 300.0f, 4.0f).build();
-    const auto g = makeGraph (&s);
-    g->setSize (600, 300);
-    g->setSoloState (false, true, false, 150.0f, 5000.0f);
 
-    const auto paintDoubled = [&]
+    for (const auto density : { 2.0f, 1.5f })
     {
-        juce::Image image (juce::Image::ARGB, 1200, 600, true, juce::SoftwareImageType());
-        juce::Graphics graphics (image);
-        graphics.addTransform (juce::AffineTransform::scale (2.0f));
-        g->paintEntireComponent (graphics, false);
-        return image;
-    };
+        const auto g = makeGraph (&s);
+        g->setSize (600, 300);
+        g->setSoloState (false, true, false, 150.0f, 5000.0f);
+        const auto w = juce::roundToInt (600.0f * density), h = juce::roundToInt (300.0f * density);
 
-    paintDoubled();
-    const auto cached = paintDoubled();
-    g->setStaticLayerCaching (false);
-    const auto full = paintDoubled();
+        const auto paintScaled = [&]
+        {
+            juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+            juce::Graphics graphics (image);
+            graphics.addTransform (juce::AffineTransform::scale (density));
+            g->paintEntireComponent (graphics, false);
+            return image;
+        };
 
-    int worst = 0;
+        paintScaled();
+        const auto cached = paintScaled();
+        g->getStaticLayer().enabled = false;
+        const auto full = paintScaled();
 
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 1200; ++x)
-            worst = juce::jmax (worst, tn::test::colourDistance (cached.getPixelAt (x, y), full.getPixelAt (x, y)));
+        int worst = 0;
 
-    EXPECT_LE (worst, 1);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                worst = juce::jmax (worst, tn::test::colourDistance (cached.getPixelAt (x, y), full.getPixelAt (x, y)));
+
+        EXPECT_LE (worst, 1) << "density " << density;
+    }
 }
 
 TEST_F (PaintFixture, PaintAllocatesTheSameForNoRunsAndForty)

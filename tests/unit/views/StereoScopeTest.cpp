@@ -475,9 +475,23 @@ TEST_F (StereoScopeTest, IdleWhenNothingChanges)
     // Settled, with no new snapshot and no new pairs: it does not.
     EXPECT_EQ (repaints.during (120, [&] { scope.view.tick (frame); }), 0);
 
-    // A snapshot, even an unchanged one, is drawn once.
+    // A snapshot with the same readings changes nothing on screen; one with a new reading is
+    // drawn (and glides).
     scope.view.setAnalysis (SnapshotBuilder().mixStereo (r).referenceStereo (r));
-    EXPECT_EQ (repaints.during (10, [&] { scope.view.tick (frame); }), 1);
+    EXPECT_EQ (repaints.during (10, [&] { scope.view.tick (frame); }), 0);
+    r.correlation = 0.5f;
+    scope.view.setAnalysis (SnapshotBuilder().mixStereo (r).referenceStereo (r));
+    EXPECT_GE (repaints.during (10, [&] { scope.view.tick (frame); }), 1);
+
+    // Silent pairs keep arriving, as a stopped transport feeds them: once the dots are gone
+    // nothing changes on screen.
+    scope.pushMix (Pairs::constant (1360, 0.0f));
+    repaints.during (60, [&] { scope.view.tick (frame); });
+    EXPECT_EQ (repaints.during (60, [&]
+    {
+        scope.pushMix (Pairs::constant (20, 0.0f));
+        scope.view.tick (frame);
+    }), 0);
 }
 
 TEST_F (StereoScopeTest, CachedLayerLooksLikeThePaintedOne)

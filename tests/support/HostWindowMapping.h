@@ -1,0 +1,36 @@
+#pragma once
+
+// Hiding and showing a host's window the way a host does when the user closes and reopens a
+// plug-in's window it keeps: the host's X window is unmapped and mapped again, and the plug-in's
+// components inside it are left as they are. Include it last: the system's headers define plain
+// names.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/Xlib.h>
+
+namespace tn::test
+{
+
+/** Maps or unmaps the X window of the component's peer, through a connection of its own, and
+    waits until the server has done it. */
+inline void setHostWindowMapped (juce::Component& hostWindow, bool mapped)
+{
+    auto* peer = hostWindow.getPeer();
+    auto* display = XOpenDisplay (nullptr);
+
+    if (peer == nullptr || display == nullptr)
+        return;
+
+    const auto window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+
+    if (mapped)
+        XMapWindow (display, window);
+    else
+        XUnmapWindow (display, window);
+
+    XSync (display, False);
+    XCloseDisplay (display);
+}
+
+} // namespace tn::test
