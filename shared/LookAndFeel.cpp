@@ -233,6 +233,7 @@ PopupImageItemLayout layoutPopupImageItem (juce::Rectangle<int> area, juce::Rect
 juce::Font LookAndFeel::getAlertWindowTitleFont()     { return makeFont (18.0f, true); }
 juce::Font LookAndFeel::getAlertWindowMessageFont()   { return makeFont (16.0f); }
 juce::Font LookAndFeel::getAlertWindowFont()          { return makeFont (14.0f); }
+int LookAndFeel::getAlertWindowButtonHeight()         { return 30; }
 
 void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                         bool highlighted, bool down)

@@ -290,6 +290,10 @@ TEST (LookAndFeel, FontsComeFromTheEmbeddedTypefaces)
     EXPECT_EQ (lf.getAlertWindowMessageFont().getTypefacePtr(), holder->regular);
     EXPECT_FLOAT_EQ (lf.getAlertWindowFont().getHeight(), 14.0f);
     EXPECT_EQ (lf.getAlertWindowFont().getTypefacePtr(), holder->regular);
+
+    // A dialog's button captions stay smaller than its message and its title.
+    juce::TextButton dialogButton;
+    EXPECT_FLOAT_EQ (lf.getTextButtonFont (dialogButton, lf.getAlertWindowButtonHeight()).getHeight(), 15.6f);
 }
 
 TEST (LookAndFeel, ComboBoxBodyAndArrow)
