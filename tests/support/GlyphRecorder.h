@@ -8,6 +8,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
 #include <map>
 #include <vector>
 
@@ -21,7 +22,8 @@ struct DrawnText
     juce::String text;
     juce::Rectangle<float> bounds;      // the union of the glyphs' outlines
     juce::Colour colour;
-    float height = 0.0f, horizontalScale = 1.0f;
+    float height = 0.0f;                // the font's height as drawn (times the transform's scale)
+    float horizontalScale = 1.0f;
 };
 
 class GlyphRecorder : public juce::LowLevelGraphicsContext
@@ -79,15 +81,17 @@ public:
         const auto baseline = juce::Point<float>().transformedBy (t.followedBy (s.transform)).y;
         const auto character = characterOf (*typeface, glyph);
 
+        // The height as it shows: the font's, times the scale of the transform it is drawn with.
+        const auto height = s.font.getHeight() * std::sqrt (std::abs (s.transform.getDeterminant()));
         auto* last = texts.empty() ? nullptr : &texts.back();
         const auto continues = last != nullptr && lastTypeface == typeface.get() && last->colour == s.colour
-                            && last->height == s.font.getHeight() && last->horizontalScale == s.font.getHorizontalScale()
+                            && last->height == height && last->horizontalScale == s.font.getHorizontalScale()
                             && std::abs (lastBaseline - baseline) < 0.01f
-                            && box.getX() - last->bounds.getRight() < 0.5f * s.font.getHeight();
+                            && box.getX() - last->bounds.getRight() < 0.5f * height;
 
         if (! continues)
         {
-            texts.push_back ({ {}, box, s.colour, s.font.getHeight(), s.font.getHorizontalScale() });
+            texts.push_back ({ {}, box, s.colour, height, s.font.getHorizontalScale() });
             last = &texts.back();
         }
 

@@ -323,7 +323,7 @@ TEST_F (SaveDialogOnDesktop, TheDialogOfTheWindow)
     EXPECT_EQ (dialog.getParentComponent(), host.get());
     EXPECT_TRUE (dialog.isVisible());
     EXPECT_TRUE (dialog.isCurrentlyModal());
-    EXPECT_EQ (dialog.getBounds().getCentre(), host->getLocalBounds().getCentre());
+    EXPECT_EQ (dialog.getBoundsInParent().getCentre(), host->getLocalBounds().getCentre());
     EXPECT_EQ (&dialog.getLookAndFeel(), &host->lookAndFeel);
 
     auto* field = dialog.getTextEditor ("name");
