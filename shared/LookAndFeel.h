@@ -47,6 +47,12 @@ public:
     void drawComboBox (juce::Graphics&, int width, int height, bool buttonDown,
                        int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
 
+    /** A call-out's ground is opaque, so that nothing of the window shows through the panel in
+        it: the framework's shadow and outline, and as ground the colour its translucent widget
+        colour showed over the window's dark ground. */
+    void drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics&, const juce::Path& path,
+                                   juce::Image& cachedShadow) override;
+
     juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                            juce::Rectangle<int> parentArea) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
