@@ -16,6 +16,18 @@ TextFit fitReading (const juce::String& reading, const juce::Font& font, float r
     return fitText (measureText (font, reading), room, makeFitRules (font.getHeight(), textScale));
 }
 
+void fitReadingsAlike (const juce::Font& font, float textScale, const juce::String* readings, const float* rooms, int count,
+                       TextFit* fits)
+{
+    count = juce::jlimit (0, maxReadingsAlike, count);
+    TextWidths widths[maxReadingsAlike];
+
+    for (int i = 0; i < count; ++i)
+        widths[i] = measureText (font, readings[i]);
+
+    fitAlike (fits, widths, rooms, count, makeFitRules (font.getHeight(), textScale));
+}
+
 juce::Font fittedFont (const juce::Font& font, const TextFit& fit)
 {
     return font.withHeight (fit.height).withHorizontalScale (fit.horizontalScale);

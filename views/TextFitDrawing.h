@@ -14,6 +14,13 @@ TextWidths measureText (const juce::Font& font, const juce::String& reading);
     at the text factor t. */
 TextFit fitReading (const juce::String& reading, const juce::Font& font, float room, float textScale);
 
+/** Readings shown side by side in a font, fitted alike into their rooms (fitAlike): at most
+    maxReadingsAlike of them. */
+void fitReadingsAlike (const juce::Font& font, float textScale, const juce::String* readings, const float* rooms, int count,
+                       TextFit* fits);
+
+inline constexpr int maxReadingsAlike = 8;
+
 /** The font a fit draws with. */
 juce::Font fittedFont (const juce::Font& font, const TextFit& fit);
 

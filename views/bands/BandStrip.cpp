@@ -293,7 +293,6 @@ void BandStrip::paintValues (juce::Graphics& g, const BandGeometry& geo)
 
     // The values, whole and alike in every tile: narrower, then without " dB", then smaller.
     std::array<juce::String, 7> texts;
-    std::array<TextWidths, 7> widths;
     std::array<float, 7> rooms;
     std::array<TextFit, 7> fits;
 
@@ -301,11 +300,10 @@ void BandStrip::paintValues (juce::Graphics& g, const BandGeometry& geo)
     {
         const auto k = (size_t) i;
         texts[k] = formatBandValue (bandCount == 3 ? bandValues[k] : regionValues[k]);
-        widths[k] = measureText (valueFont, texts[k]);
         rooms[k] = std::max (0.0f, geo.getBandBounds (i).getWidth() - 8.0f * s);
     }
 
-    fitAlike (fits.data(), widths.data(), rooms.data(), bandCount, makeFitRules (valueFont.getHeight(), t));
+    fitReadingsAlike (valueFont, t, texts.data(), rooms.data(), bandCount, fits.data());
 
     for (int i = 0; i < bandCount; ++i)
     {

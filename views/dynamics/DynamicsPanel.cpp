@@ -49,14 +49,14 @@ namespace
         return makeTitleFont (10.5f * s * t).getStringWidthFloat ("DYNAMICS");
     }
 
-    juce::Font labelFont (float s, float t)   { return vl::makeFont (11.0f * s * t); }
-    juce::Font unitFont (float s, float t)    { return vl::makeFont (8.5f * s * t); }
-    juce::Font valueFont (float s, float t)   { return vl::makeNumberFont (12.0f * s * t, true); }
+    juce::Font rowLabelFont (float s, float t)   { return vl::makeFont (11.0f * s * t); }
+    juce::Font rowUnitFont (float s, float t)    { return vl::makeFont (8.5f * s * t); }
+    juce::Font rowValueFont (float s, float t)   { return vl::makeNumberFont (12.0f * s * t, true); }
 
     /** A row's label, the gap before its unit and the unit itself. */
     float labelWithUnitWidth (const Row& row, float s, float t)
     {
-        return labelFont (s, t).getStringWidthFloat (row.label) + 3.0f * s + unitFont (s, t).getStringWidthFloat (row.unit);
+        return rowLabelFont (s, t).getStringWidthFloat (row.label) + 3.0f * s + rowUnitFont (s, t).getStringWidthFloat (row.unit);
     }
 }
 
@@ -219,13 +219,13 @@ DynamicsColumns DynamicsPanel::computeColumns (const DynamicsLayout& l) const
 
     for (const auto& row : rows)
     {
-        needs.widestLabel = std::max (needs.widestLabel, labelFont (s, t).getStringWidthFloat (row.label));
+        needs.widestLabel = std::max (needs.widestLabel, rowLabelFont (s, t).getStringWidthFloat (row.label));
         needs.widestLabelWithUnit = std::max (needs.widestLabelWithUnit, labelWithUnitWidth (row, s, t));
     }
 
     // Loudness values mostly read like this one; wider ones are fitted where they occur.
-    needs.valueWidth = valueFont (s, t).getStringWidthFloat (minusSign() + "00.0");
-    needs.minHorizontalScale = makeFitRules (valueFont (s, t).getHeight(), t).minHorizontalScale;
+    needs.valueWidth = rowValueFont (s, t).getStringWidthFloat (minusSign() + "00.0");
+    needs.minHorizontalScale = makeFitRules (rowValueFont (s, t).getHeight(), t).minHorizontalScale;
     needs.gap = 4.0f * s;
     return computeDynamicsColumns (l.rows, needs);
 }
@@ -338,7 +338,7 @@ void DynamicsPanel::drawRowLabel (juce::Graphics& g, juce::Rectangle<float> row,
 {
     const auto s = scale, t = vl::getTextScale();
     const auto labelColumn = row.withWidth (std::min (columns.labelWidth, row.getWidth()));
-    const auto font = labelFont (s, t);
+    const auto font = rowLabelFont (s, t);
 
     g.setColour (juce::Colour (vl::colours::textDim));
     const auto fit = fitReading (label, font, labelColumn.getWidth(), t);
@@ -349,7 +349,7 @@ void DynamicsPanel::drawRowLabel (juce::Graphics& g, juce::Rectangle<float> row,
         return;
 
     g.setColour (juce::Colour (vl::colours::textDim).withAlpha (0.6f));
-    g.setFont (unitFont (s, t));
+    g.setFont (rowUnitFont (s, t));
     g.drawText (unit, labelColumn.withLeft (drawn.getRight() + 3.0f * s), juce::Justification::centredLeft, false);
 }
 
@@ -358,19 +358,18 @@ void DynamicsPanel::drawRowValues (juce::Graphics& g, juce::Rectangle<float> row
 {
     const auto t = vl::getTextScale();
     const auto& skin = vl::getSkin();
-    const auto font = valueFont (scale, t);
-    const juce::String* texts[2] { &mixText, &refText };
+    const auto font = rowValueFont (scale, t);
+    const juce::String texts[2] { mixText, refText };
     const juce::Rectangle<float> rooms[2] { columns.mixRoom.withY (row.getY()).withHeight (row.getHeight()),
                                             columns.refRoom.withY (row.getY()).withHeight (row.getHeight()) };
-    const TextWidths widths[2] { measureText (font, mixText), measureText (font, refText) };
     const float roomWidths[2] { rooms[0].getWidth(), rooms[1].getWidth() };
     TextFit fits[2];
-    fitAlike (fits, widths, roomWidths, 2, makeFitRules (font.getHeight(), t));
+    fitReadingsAlike (font, t, texts, roomWidths, 2, fits);
 
     for (int i = 0; i < 2; ++i)
     {
         g.setColour (juce::Colour (i == 0 ? skin.mix : skin.reference));
-        drawFitted (g, *texts[i], fits[i], font, rooms[i], juce::Justification::centredRight);
+        drawFitted (g, texts[i], fits[i], font, rooms[i], juce::Justification::centredRight);
     }
 }
 

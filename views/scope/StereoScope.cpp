@@ -580,7 +580,6 @@ void StereoScope::paintReadings (juce::Graphics& g, const ScopeLayout& layout)
     const auto width = layout.rows.getWidth();
 
     const auto font = vl::makeNumberFont (12.5f * s * t, true);
-    const auto rules = makeFitRules (font.getHeight(), t);
     const auto gap = 4.0f * s;
 
     // The values right-aligned in their columns, each a gap from what lies left of it, whole and
@@ -593,10 +592,9 @@ void StereoScope::paintReadings (juce::Graphics& g, const ScopeLayout& layout)
         const juce::Rectangle<float> rooms[2] { mixColumn.withTrimmedLeft (std::min (gap, mixColumn.getWidth())),
                                                 row.withTrimmedLeft (std::min (gap, row.getWidth())) };
         const juce::String texts[2] { rows[i].format (mixAverage), rows[i].format (refAverage) };
-        const TextWidths widths[2] { measureText (font, texts[0]), measureText (font, texts[1]) };
         const float roomWidths[2] { rooms[0].getWidth(), rooms[1].getWidth() };
         TextFit fits[2];
-        fitAlike (fits, widths, roomWidths, 2, rules);
+        fitReadingsAlike (font, t, texts, roomWidths, 2, fits);
 
         for (int j = 0; j < 2; ++j)
         {
