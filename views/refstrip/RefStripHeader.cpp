@@ -220,15 +220,17 @@ juce::String shortenName (const juce::String& name, float width, const MeasureHe
     if (measure (name) <= width)
         return name;
 
-    for (auto n = name.length() - 1; n >= minimumNameCharacters; --n)
-    {
-        const auto candidate = name.substring (0, n).trimEnd() + nameEllipsis;
+    // The longest start that fits, found by halving: a start is never narrower than a shorter one.
+    const auto shortened = [&name] (int n) { return name.substring (0, n).trimEnd() + nameEllipsis; };
+    auto fits = minimumNameCharacters - 1, tooWide = name.length();
 
-        if (measure (candidate) <= width)
-            return candidate;
+    while (tooWide - fits > 1)
+    {
+        const auto n = (fits + tooWide) / 2;
+        (measure (shortened (n)) <= width ? fits : tooWide) = n;
     }
 
-    return {};
+    return fits >= minimumNameCharacters ? shortened (fits) : juce::String();
 }
 
 RefStripHeaderPlan planRefStripHeader (const RefStripHeaderTexts& texts, juce::Rectangle<float> header,
