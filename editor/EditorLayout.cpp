@@ -1,5 +1,6 @@
 #include "TonmirraEditor.h"
 
+#include "menu/DialogPlacement.h"
 #include "../engine/Parameters.h"
 #include "../shared/Fonts.h"
 #include "../shared/PanelPainting.h"
@@ -180,6 +181,15 @@ void TonmirraEditor::resized()
             sendPanel.updateState();
         }
     }
+
+    // Dialogs open in the window follow its size and scale, in front of everything.
+    for (auto* dialog : { static_cast<juce::Component*> (savePresetDialog.getDialog()),
+                          static_cast<juce::Component*> (updateNotice.getResultBox()) })
+        if (dialog != nullptr)
+        {
+            showDialogInWindow (*dialog, *this, st);
+            dialog->toFront (false);
+        }
 
     repaint();
 }

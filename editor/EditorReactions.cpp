@@ -152,7 +152,7 @@ juce::PopupMenu TonmirraEditor::buildMenu()
     a.savePreset = guard ([] (TonmirraEditor& e)
     {
         juce::Component::SafePointer<TonmirraEditor> editor (&e);
-        e.savePresetDialog.open (e, e.lookAndFeel, [editor] (const juce::String& name)
+        e.savePresetDialog.open (e, e.lookAndFeel, e.lookAndFeel.scale, [editor] (const juce::String& name)
         {
             if (editor != nullptr)
                 editor->presetActions.savePreset (name);
@@ -180,7 +180,7 @@ juce::PopupMenu TonmirraEditor::buildMenu()
             if (editor != nullptr)
             {
                 editor->showUpdateNotice (info);
-                editor->updateNotice.showResult (info, answered, *editor, editor->lookAndFeel);
+                editor->updateNotice.showResult (info, answered, *editor, editor->lookAndFeel, editor->lookAndFeel.scale);
             }
         });
     });

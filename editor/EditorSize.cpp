@@ -9,7 +9,7 @@ namespace tn
 
 float TonmirraEditor::computeUiScale (int stripDesignHeight) const
 {
-    return tn::computeUiScale (getWidth(), getHeight(), getContentWidth(), stripDesignHeight);
+    return tn::computeUiScale (getWidth(), getHeight(), tn::getScaleWidth (currentSizeInputs()), stripDesignHeight);
 }
 
 int TonmirraEditor::getContentWidth() const

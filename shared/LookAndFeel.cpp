@@ -233,6 +233,29 @@ PopupImageItemLayout layoutPopupImageItem (juce::Rectangle<int> area, juce::Rect
 juce::Font LookAndFeel::getAlertWindowTitleFont()     { return makeFont (18.0f, true); }
 juce::Font LookAndFeel::getAlertWindowMessageFont()   { return makeFont (16.0f); }
 juce::Font LookAndFeel::getAlertWindowFont()          { return makeFont (14.0f); }
+int LookAndFeel::getAlertWindowButtonHeight()         { return 30; }
+
+void LookAndFeel::drawCallOutBoxBackground (juce::CallOutBox& box, juce::Graphics& g, const juce::Path& path,
+                                            juce::Image& cachedShadow)
+{
+    if (cachedShadow.isNull())
+    {
+        cachedShadow = juce::Image (juce::Image::ARGB, box.getWidth(), box.getHeight(), true);
+        juce::Graphics shadow (cachedShadow);
+        juce::DropShadow (juce::Colours::black.withAlpha (0.7f), 8, { 0, 2 }).drawForPath (shadow, path);
+    }
+
+    g.setColour (juce::Colours::black);
+    g.drawImageAt (cachedShadow, 0, 0);
+
+    // The colour the framework's translucent ground showed over the window's, made opaque.
+    const auto& scheme = getCurrentColourScheme();
+    const auto widget = scheme.getUIColour (ColourScheme::UIColour::widgetBackground);
+    g.setColour (juce::Colour (colours::backgroundDark).overlaidWith (widget.withAlpha (0.8f)));
+    g.fillPath (path);
+    g.setColour (scheme.getUIColour (ColourScheme::UIColour::outline).withAlpha (0.8f));
+    g.strokePath (path, juce::PathStrokeType (2.0f));
+}
 
 void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                         bool highlighted, bool down)

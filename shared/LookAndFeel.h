@@ -32,10 +32,13 @@ public:
                             const juce::Colour* textColour) override;
 
     /** Message boxes and dialogs in the embedded typeface, at the framework's sizes (title 18
-        bold, message 16, labels 14): their layout has fixed heights that do not follow a scale. */
+        bold, message 16, labels 14): their layout has fixed heights that do not follow a scale
+        (the window scales them as a whole). Their buttons are 30 high, so that the captions
+        (15.6) stay below the message and the title. */
     juce::Font getAlertWindowTitleFont() override;
     juce::Font getAlertWindowMessageFont() override;
     juce::Font getAlertWindowFont() override;
+    int getAlertWindowButtonHeight() override;
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool highlighted, bool down) override;
@@ -43,6 +46,12 @@ public:
 
     void drawComboBox (juce::Graphics&, int width, int height, bool buttonDown,
                        int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
+
+    /** A call-out's ground is opaque, so that nothing of the window shows through the panel in
+        it: the framework's shadow and outline, and as ground the colour its translucent widget
+        colour showed over the window's dark ground. */
+    void drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics&, const juce::Path& path,
+                                   juce::Image& cachedShadow) override;
 
     juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                            juce::Rectangle<int> parentArea) override;

@@ -39,9 +39,32 @@ int getMinimumWidth (const SizeInputs& in)
     if (! in.graphOn)
         return getContentWidth (in);
 
-    const auto column = in.sidebarShown ? juce::jmax (656, R (554.0f * in.textScale + 66.0f) + 16) : 656;
+    const auto column = in.sidebarShown ? juce::jmax (656, (int) std::ceil (getControlsBarDesignWidth (in.textScale)) + 16) : 656;
     const auto width = (in.stereoOn ? 240 : 0) + (in.dynamicsOn ? 164 : 0) + column;
     return juce::jmax (width, getTopBarWidthWrapped (in));
+}
+
+int getScaleWidth (const SizeInputs& in)
+{
+    return juce::jmax (getContentWidth (in), getMinimumWidth (in));
+}
+
+float getControlsBarDesignWidth (float t)
+{
+    // The controls 44 + 84 + 144 + 110 + 80 t, the spaces 18 + 10 + 10 and 8 before each label.
+    const auto row = 462.0f * t + 54.0f + (float) getControlsLabelWidth (smoothingShortText, 1.0f, t)
+                   + (float) getControlsLabelWidth (tiltShortText, 1.0f, t);
+    return row + 2.0f * 10.0f + 10.0f;
+}
+
+juce::Font makeControlsLabelFont (float s, float t)
+{
+    return vl::makeFont (12.5f * s * t);
+}
+
+int getControlsLabelWidth (const char* text, float s, float t)
+{
+    return (int) std::ceil (makeControlsLabelFont (s, t).getStringWidthFloat (text));
 }
 
 int getMinimumHeight (const SizeInputs& in)
@@ -134,7 +157,7 @@ bool isTopBarWrapped (int width, float s, const SizeInputs& in)
 
 WindowScale computeWindowScale (int width, int height, const SizeInputs& in)
 {
-    const auto content = getContentWidth (in);
+    const auto content = getScaleWidth (in);
     const auto strip = stripDesignHeight (in);
 
     WindowScale w;

@@ -42,6 +42,27 @@ int getContentWidth (const SizeInputs&);
 int getMinimumWidth (const SizeInputs&);
 int getMinimumHeight (const SizeInputs&);
 
+/** The design width the window scale divides the window's width by: the content width, or the
+    minimum width where that is larger (the controls bar's row at the largest text sizes), so
+    that every row holds what it shows at any scale. */
+int getScaleWidth (const SizeInputs&);
+
+/** The controls bar's design width at text factor t: its row with the short labels (the seven
+    controls, the spaces between them and the labels' measured texts), the bar's insets of 10 on
+    either side, and 10 for rounding its parts at any scale. The graph's column keeps it, and the
+    minimum width holds it. */
+float getControlsBarDesignWidth (float t);
+
+/** The controls bar's label texts, long and short. */
+inline constexpr const char* smoothingLongText = "Smoothing (per octave)";
+inline constexpr const char* smoothingShortText = "Smoothing";
+inline constexpr const char* tiltLongText = "Tilt (dB/octave)";
+inline constexpr const char* tiltShortText = "Tilt";
+
+/** The font of the controls bar's labels, and the width of a text in it rounded up. */
+juce::Font makeControlsLabelFont (float s, float t);
+int getControlsLabelWidth (const char* text, float s, float t);
+
 /** Design widths of the top bar in one row and in two rows. Row 1 holds the three send-slot
     buttons too while they have a place (getSlotButtonsDesignWidth). */
 int getTopBarWidth (const SizeInputs&);
@@ -63,7 +84,8 @@ int getRefStripHeight (float s, float t);
 
 /** The window scale for a window size: the smaller of width / content width and
     height / (extraHeight + 540), clamped to 1..2.2. extraHeight is the strip's design height
-    (0 when hidden), plus the second top-bar row's when the top bar wraps. */
+    (0 when hidden), plus the second top-bar row's when the top bar wraps. The window passes
+    getScaleWidth as the content width. */
 float computeUiScale (int width, int height, int contentWidth, int extraHeight);
 
 /** Whether a window of that width needs the two-row top bar at scale s. */

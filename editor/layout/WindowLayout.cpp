@@ -31,15 +31,6 @@ namespace
         return { r, visible };
     }
 
-    int textWidth (const juce::Font& f, const char* text)
-    {
-        return (int) std::ceil (f.getStringWidthFloat (text));
-    }
-
-    const char* const smoothingLong = "Smoothing (per octave)";
-    const char* const smoothingShort = "Smoothing";
-    const char* const tiltLong = "Tilt (dB/octave)";
-    const char* const tiltShort = "Tilt";
 }
 
 SizeInputs LayoutInputs::sizeInputs() const
@@ -63,15 +54,15 @@ ControlsBarLayout layoutControlsBar (juce::Rectangle<int> area, float s, float t
     const auto st = s * t;
     const auto r = R (24.0f * st);
     const auto y = area.getY() + area.getHeight() / 2 - r / 2;
-    const auto font = vl::makeFont (12.5f * st);
+    const auto labelWidth = [s, t] (const char* text) { return R (8.0f * s) + getControlsLabelWidth (text, s, t); };
 
-    const auto ls = R (8.0f * s) + textWidth (font, smoothingLong);
-    const auto lt = R (8.0f * s) + textWidth (font, tiltLong);
+    const auto ls = labelWidth (smoothingLongText);
+    const auto lt = labelWidth (tiltLongText);
     c.shortLabels = area.getWidth() < R (46.0f * s) + R (462.0f * st) + ls + lt;
-    c.smoothingText = c.shortLabels ? smoothingShort : smoothingLong;
-    c.tiltText = c.shortLabels ? tiltShort : tiltLong;
-    const auto smoothingWidth = c.shortLabels ? R (8.0f * s) + textWidth (font, smoothingShort) : ls;
-    const auto tiltWidth = c.shortLabels ? R (8.0f * s) + textWidth (font, tiltShort) : lt;
+    c.smoothingText = c.shortLabels ? smoothingShortText : smoothingLongText;
+    c.tiltText = c.shortLabels ? tiltShortText : tiltLongText;
+    const auto smoothingWidth = c.shortLabels ? labelWidth (smoothingShortText) : ls;
+    const auto tiltWidth = c.shortLabels ? labelWidth (tiltShortText) : lt;
 
     auto x = area.getX();
     const auto next = [&] (int w) { const juce::Rectangle<int> b (x, y, w, r); x += w; return shown (b); };
@@ -120,6 +111,18 @@ namespace
         juce::Rectangle<int> row2Left {};   // row 2 less the update button
     };
 
+    /** What the second row holds in its wide form, in window pixels: the margin, the listen
+        segments (110 st), Mono and Side (48 st each) after their gap, the match status in its
+        active width after its gap and the margin to the right limit; the update button with its
+        margin when it is shown. */
+    int getWideSecondRowWidth (const Pass& p)
+    {
+        const auto s = p.s, st = p.st;
+        const auto update = p.in.updateVisible ? R (14.0f * s) + R (120.0f * st) : 0;
+        return R (14.0f * s) + R (110.0f * st) + R (8.0f * s) + 2 * R (48.0f * st) + R (10.0f * s) + R (164.0f * st)
+             + R (8.0f * s) + update;
+    }
+
     /** Row 1's right end, leftwards: menu, phone, Send, the update button, the four panel icons;
         the update button goes to row 2's right end when the bar wraps. */
     void placeTopBarRight (Pass& p)
@@ -135,8 +138,7 @@ namespace
         gapRight (row1, R (6.0f * s));
 
         L.compactTopRow = L.wrapped && in.width < R ((float) (getTopBarWidthWrapped (in.sizeInputs()) + 200) * s);
-        L.compactSecondRow = L.wrapped
-                             && in.width < R ((80.0f * t + 14.0f + 8.0f + 96.0f * t + 4.0f + 10.0f + 164.0f * t + 14.0f) * s);
+        L.compactSecondRow = L.wrapped && in.width < getWideSecondRowWidth (p);
 
         L.phoneCaption = L.compactTopRow ? juce::String() : juce::String ("Phone");
         L.phoneButton = shown (takeRight (row1, R ((L.compactTopRow ? 30.0f : 76.0f) * st), p.buttonHeight), ! p.sending);
@@ -227,6 +229,15 @@ namespace
             auto W = juce::jmax (minimum, juce::jmin ((int) (0.25f * (float) content.getWidth()), R (400.0f * s)));
             const auto halfHeight = (int) (0.5f * (float) content.getHeight());
             W = halfHeight >= minimum ? juce::jmin (W, halfHeight) : minimum;
+
+            // Its growth gives way to the controls bar's row in the graph's column.
+            if (in.sidebarShown)
+            {
+                const auto others = gap + (in.dynamicsOn ? R (156.0f * s) + gap : 0);
+                const auto column = (int) std::ceil (getControlsBarDesignWidth (t) * s);
+                W = juce::jmin (W, juce::jmax (minimum, content.getWidth() - others - column));
+            }
+
             L.stereoScope = shown (content.removeFromRight (juce::jmin (W, content.getWidth())));
             content.removeFromRight (juce::jmin (gap, content.getWidth()));
         }
@@ -306,8 +317,8 @@ namespace
 
         if (! (in.graphOn && in.sidebarShown))
         {
-            L.controlsBar.smoothingText = smoothingLong;
-            L.controlsBar.tiltText = tiltLong;
+            L.controlsBar.smoothingText = smoothingLongText;
+            L.controlsBar.tiltText = tiltLongText;
         }
 
         std::tie (L.xoverLowValue, L.xoverHighValue) = placeCrossoverValues (L.bandStrip.bounds, L.bandStrip.visible,

@@ -1,6 +1,7 @@
 #include "MainMenu.h"
 
 #include "ImageMenuItem.h"
+#include "PresetMenuNames.h"
 #include "SkinSwatch.h"
 #include "../../engine/TonmirraProcessor.h"
 #include "../../shared/Palette.h"
@@ -41,13 +42,13 @@ juce::PopupMenu MainMenu::build (const MainMenuState& state, const MainMenuActio
 
     // The user's default lies beside the presets folder, not in it: it has an item of its own.
     if (state.myDefaultExists)
-        presets.addItem ("My Default", guarded (actions.loadMyDefault));
+        presets.addItem (myDefaultName, guarded (actions.loadMyDefault));
 
     if (! state.presetFiles.isEmpty())
         presets.addSeparator();
 
     for (const auto& file : state.presetFiles)
-        presets.addItem (file.getFileNameWithoutExtension(),
+        presets.addItem (getPresetMenuCaption (file),
                          guarded ([load = actions.loadPreset, file] { if (load != nullptr) load (file); }));
 
     presets.addSeparator();

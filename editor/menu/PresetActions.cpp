@@ -1,5 +1,6 @@
 #include "PresetActions.h"
 
+#include "PresetMenuNames.h"
 #include "PresetName.h"
 #include "../../engine/TonmirraProcessor.h"
 #include "../../shared/OpenUrl.h"
@@ -37,6 +38,11 @@ juce::File PresetActions::getPresetFileFor (const juce::String& typedName)
 
     if (name.isEmpty())
         return {};
+
+    // The user's default's name is the user's default, as its own item is: two items of that
+    // name would load different files.
+    if (isMyDefaultName (name))
+        return TonmirraProcessor::getDefaultPresetFile();
 
     // Joined by hand: getChildFile would read a name beginning with "~" as a home folder.
     const auto folder = TonmirraProcessor::getPresetsFolder();

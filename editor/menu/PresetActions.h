@@ -25,11 +25,12 @@ public:
 
     /** Saves the current setup under the name typed into the save dialog, cleaned
         (cleanPresetName), in the presets folder; false, and nothing written, when the name is
-        refused or the file could not be written. */
+        refused or the file could not be written. "My Default" (in any case) saves the user's
+        default instead, as saveMyDefault does. */
     bool savePreset (const juce::String& typedName);
 
-    /** The preset file a typed name saves to; a file that does not exist when the name is
-        refused. */
+    /** The preset file a typed name saves to (the user's default's file for its name); a file
+        that does not exist when the name is refused. */
     static juce::File getPresetFileFor (const juce::String& typedName);
 
     /** Saves the current setup as the user's default, which every new instance applies. */

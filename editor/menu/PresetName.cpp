@@ -8,7 +8,7 @@ namespace
     bool holdsControlCharacter (const juce::String& text)
     {
         for (auto c : text)
-            if (c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029)
+            if (isControlCharacter (c))
                 return true;
 
         return false;
@@ -26,6 +26,11 @@ namespace
         return stem.length() == 4 && (stem.startsWith ("COM") || stem.startsWith ("LPT"))
             && stem[3] >= '1' && stem[3] <= '9';
     }
+}
+
+bool isControlCharacter (juce::juce_wchar c)
+{
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
 }
 
 juce::String cleanPresetName (const juce::String& typed)

@@ -13,4 +13,8 @@ namespace tn
     would write to the device instead of a file. */
 juce::String cleanPresetName (const juce::String& typed);
 
+/** A character that breaks a line or controls the terminal rather than showing: C0 and C1
+    controls, delete, and the line and paragraph separators. */
+bool isControlCharacter (juce::juce_wchar c);
+
 } // namespace tn

@@ -1,5 +1,7 @@
 #include "SavePresetDialog.h"
 
+#include "DialogPlacement.h"
+
 namespace tn
 {
 
@@ -8,7 +10,7 @@ SavePresetDialog::~SavePresetDialog()
     close();
 }
 
-void SavePresetDialog::open (juce::Component& window, juce::LookAndFeel& lookAndFeel, SaveCallback callback)
+void SavePresetDialog::open (juce::Component& window, juce::LookAndFeel& lookAndFeel, float scale, SaveCallback callback)
 {
     close();
 
@@ -24,7 +26,7 @@ void SavePresetDialog::open (juce::Component& window, juce::LookAndFeel& lookAnd
     dialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
     window.addAndMakeVisible (*dialog);
-    dialog->setCentrePosition (window.getWidth() / 2, window.getHeight() / 2);
+    showDialogInWindow (*dialog, window, scale);
 
     onSave = std::move (callback);
 

@@ -9,7 +9,8 @@ namespace tn
 {
 
 /** The "Save Preset" dialog: a name field with "Save" (Return) and "Cancel" (Escape), shown
-    inside the window and centred on it. The owner keeps this object for the window's lifetime:
+    inside the window and centred on it, laid out at its design size and scaled with the window
+    (showDialogInWindow). The owner keeps this object for the window's lifetime:
     it owns the dialog, so that closing the window closes the dialog at once (the framework would
     only cancel a dialog whose parent went, keep it, and still run its completion). The completion
     does nothing once its dialog is gone, so nothing after this object is destroyed. */
@@ -22,9 +23,9 @@ public:
     SavePresetDialog() = default;
     ~SavePresetDialog();
 
-    /** Opens the dialog on the window with its look-and-feel, taking the keyboard focus; a dialog
-        still open is closed first, saving nothing. */
-    void open (juce::Component& window, juce::LookAndFeel& lookAndFeel, SaveCallback onSave);
+    /** Opens the dialog on the window with its look-and-feel at the window's scale times the text
+        factor, taking the keyboard focus; a dialog still open is closed first, saving nothing. */
+    void open (juce::Component& window, juce::LookAndFeel& lookAndFeel, float scale, SaveCallback onSave);
 
     /** Closes and destroys the dialog now, saving nothing. */
     void close();

@@ -1,6 +1,7 @@
 #include "UpdateNotice.h"
 
 #include "UpdateNoticeText.h"
+#include "../menu/DialogPlacement.h"
 #include "../../shared/OpenUrl.h"
 
 namespace tn
@@ -44,14 +45,17 @@ bool UpdateNotice::openUpdatePage (const vl::UpdateInfo& info)
 }
 
 void UpdateNotice::showResult (const vl::UpdateInfo& info, bool answered, juce::Component& window,
-                               juce::LookAndFeel& lookAndFeel)
+                               juce::LookAndFeel& lookAndFeel, float scale)
 {
     closeResult();
 
-    // Built as the framework's asynchronous message box builds it, but owned here.
+    // Built as the framework's asynchronous message box builds it, but owned here and shown in
+    // the window, where it follows the window's scale.
     resultBox.reset (lookAndFeel.createAlertWindow (updateCheckTitle, getUpdateCheckText (info, answered, vl::getProductInfo()),
                                                     "OK", {}, {}, juce::MessageBoxIconType::InfoIcon, 1, &window));
     resultBox->setLookAndFeel (&lookAndFeel);
+    window.addAndMakeVisible (*resultBox);
+    showDialogInWindow (*resultBox, window, scale);
 
     juce::Component::SafePointer<juce::AlertWindow> shown (resultBox.get());
 

@@ -39,9 +39,11 @@ public:
         opener; false when it refused the address or could not open it. */
     static bool openUpdatePage (const vl::UpdateInfo& info);
 
-    /** The answer to a manual check in a message box with one "OK", over the window and in its
-        look; a box still open is closed first. */
-    void showResult (const vl::UpdateInfo& info, bool answered, juce::Component& window, juce::LookAndFeel& lookAndFeel);
+    /** The answer to a manual check in a message box with one "OK", inside the window and in its
+        look, at the window's scale times the text factor (showDialogInWindow); a box still open is
+        closed first. */
+    void showResult (const vl::UpdateInfo& info, bool answered, juce::Component& window, juce::LookAndFeel& lookAndFeel,
+                     float scale);
 
     /** Closes the message box now. */
     void closeResult();

@@ -3,7 +3,7 @@
 // The real plug-in window on a processor prepared at 48 kHz and fed real audio, on the desktop
 // under xvfb: frames run on a clock the test controls (the display's refresh is kept out), the
 // host's gestures and parameter changes are recorded, the window's layouts and paints are counted,
-// and the reference chooser can be replaced.
+// the reference chooser can be replaced, and a menu item's action can be run as choosing it does.
 
 #include "editor/ManualFrames.h"
 #include "editor/TonmirraEditor.h"
@@ -14,6 +14,8 @@
 #include "support/MessagePump.h"
 #include "support/ProcessorHarness.h"
 #include "support/StateChunks.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
@@ -280,5 +282,19 @@ public:
     double phase = 0.0;
     int choosersMade = 0;
 };
+
+/** Runs the action of the window's menu item of that caption (in the menu or a sub-menu), as
+    choosing it does. */
+inline void runMenuItem (TonmirraEditor& e, const juce::String& caption)
+{
+    const auto menu = e.buildMenu();
+    juce::PopupMenu::MenuItemIterator items (menu, true);
+
+    while (items.next())
+        if (items.getItem().text == caption && items.getItem().action != nullptr)
+            return items.getItem().action();
+
+    ADD_FAILURE() << "no menu item " << caption;
+}
 
 } // namespace tn::test

@@ -72,7 +72,10 @@ public:
         a.factoryDefault = [this] { presets.loadFactoryDefault(); };
         a.loadMyDefault = [this] { presets.loadPreset (TonmirraProcessor::getDefaultPresetFile()); };
         a.loadPreset = [this] (const juce::File& file) { presets.loadPreset (file); };
-        a.savePreset = [this] { saveDialog.open (*this, lookAndFeel, [this] (const juce::String& name) { presets.savePreset (name); }); };
+        a.savePreset = [this]
+        {
+            saveDialog.open (*this, lookAndFeel, lookAndFeel.scale, [this] (const juce::String& name) { presets.savePreset (name); });
+        };
         a.saveMyDefault = [this] { presets.saveMyDefault(); };
         a.resetMyDefault = [this] { presets.resetMyDefault(); };
         a.openPresetsFolder = [this] { presets.openPresetsFolder(); };
@@ -94,7 +97,7 @@ public:
     void showUpdateCheckResult (const vl::UpdateInfo& info, bool answered)
     {
         showUpdateNotice (info);
-        updates.showResult (info, answered, *this, lookAndFeel);
+        updates.showResult (info, answered, *this, lookAndFeel, lookAndFeel.scale);
     }
 
     /** What the window's frame update does for tips. */

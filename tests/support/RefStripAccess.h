@@ -1,7 +1,7 @@
 #pragma once
 
 // What the reference strip's tests look at inside the strip: its column curves, how often they
-// were computed, its selection and its view.
+// were computed, its selection and its view, and its header's texts painted on their own.
 
 #include "views/refstrip/RefStrip.h"
 
@@ -21,6 +21,7 @@ struct RefStripTestAccess
     static juce::TextButton& loopButton (RefStrip& s) { return s.loopButton; }
     static juce::TextButton& followButton (RefStrip& s) { return s.followButton; }
     static juce::TextButton& wholeButton (RefStrip& s) { return s.wholeButton; }
+    static void paintHeader (RefStrip& s, juce::Graphics& g) { s.paintHeader (g); }
 };
 
 } // namespace tn

@@ -22,6 +22,7 @@ struct ReferenceTestAccess
     static juce::SpinLock& playbackLock (TonmirraProcessor& p) { return p.playbackLock; }
     static int loaderJobs (const TonmirraProcessor& p) { return p.loaderPool.getNumJobs(); }
     static juce::uint64 loaderGeneration (const TonmirraProcessor& p) { return p.loaderGeneration; }
+    static void setLoading (TonmirraProcessor& p, bool on) { p.loading = on; }
 };
 
 namespace test

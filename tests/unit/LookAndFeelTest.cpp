@@ -290,6 +290,49 @@ TEST (LookAndFeel, FontsComeFromTheEmbeddedTypefaces)
     EXPECT_EQ (lf.getAlertWindowMessageFont().getTypefacePtr(), holder->regular);
     EXPECT_FLOAT_EQ (lf.getAlertWindowFont().getHeight(), 14.0f);
     EXPECT_EQ (lf.getAlertWindowFont().getTypefacePtr(), holder->regular);
+
+    // A dialog's button captions stay smaller than its message and its title.
+    juce::TextButton dialogButton;
+    EXPECT_FLOAT_EQ (lf.getTextButtonFont (dialogButton, lf.getAlertWindowButtonHeight()).getHeight(), 15.6f);
+}
+
+TEST (LookAndFeel, ACallOutsGroundHidesWhatLiesBehindIt)
+{
+    // A call-out over a white window and over a black one: inside it, away from its edge, the
+    // same colour, the framework's widget colour 0xff263238 at 0.8 over the window's dark ground
+    // 0xff111317: 0x11 + (0x26 - 0x11) x 0.8 = 0x22 ..., as it looked over that ground before.
+    vl::LookAndFeel lf;
+    juce::Colour inside[2];
+
+    for (int i = 0; i < 2; ++i)
+    {
+        struct Ground : juce::Component
+        {
+            juce::Colour colour;
+            void paint (juce::Graphics& g) override   { g.fillAll (colour); }
+        } window;
+
+        window.colour = i == 0 ? juce::Colours::white : juce::Colours::black;
+        window.setLookAndFeel (&lf);
+        window.setSize (400, 300);
+
+        juce::Component panel;   // paints nothing: the box's ground shows
+        panel.setSize (120, 80);
+        {
+            juce::CallOutBox box (panel, { 180, 10, 40, 20 }, &window);
+            const auto centre = box.getBounds().getCentre();
+            auto image = juce::Image (juce::Image::ARGB, 400, 300, true);
+            juce::Graphics g (image);
+            window.paintEntireComponent (g, false);
+            inside[i] = image.getPixelAt (centre.x, centre.y);
+        }
+
+        window.setLookAndFeel (nullptr);
+    }
+
+    EXPECT_EQ (inside[0].getARGB(), inside[1].getARGB());
+    EXPECT_EQ (inside[0].getARGB(), Colour (0xff111317).overlaidWith (Colour (0xff263238).withAlpha (0.8f)).getARGB());
+    EXPECT_NEAR (inside[0].getRed(), 0x22, 1);
 }
 
 TEST (LookAndFeel, ComboBoxBodyAndArrow)

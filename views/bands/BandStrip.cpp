@@ -2,6 +2,7 @@
 
 #include "BandValues.h"
 #include "../BrightWhite.h"
+#include "../TextFitDrawing.h"
 #include "../TitleFont.h"
 #include "../../engine/Parameters.h"
 #include "../../shared/Fonts.h"
@@ -9,6 +10,7 @@
 #include "../../shared/PanelPainting.h"
 #include "../../shared/Settings.h"
 
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -291,10 +293,25 @@ void BandStrip::paintValues (juce::Graphics& g, const BandGeometry& geo)
     const auto valueFont = vl::makeNumberFont (13.0f * s * t, true);
     const auto rangeFont = vl::makeFont (9.5f * s * t);
 
+    // The values, whole and alike in every tile: narrower, then without " dB", then smaller.
+    std::array<juce::String, 7> texts;
+    std::array<float, 7> rooms;
+    std::array<TextFit, 7> fits;
+
     for (int i = 0; i < bandCount; ++i)
     {
+        const auto k = (size_t) i;
+        texts[k] = formatBandValue (bandCount == 3 ? bandValues[k] : regionValues[k]);
+        rooms[k] = std::max (0.0f, geo.getBandBounds (i).getWidth() - 8.0f * s);
+    }
+
+    fitReadingsAlike (valueFont, t, texts.data(), rooms.data(), bandCount, fits.data());
+
+    for (int i = 0; i < bandCount; ++i)
+    {
+        const auto k = (size_t) i;
         const auto tile = geo.getBandBounds (i);
-        const auto v = bandCount == 3 ? bandValues[(size_t) i] : regionValues[(size_t) i];
+        const auto v = bandCount == 3 ? bandValues[k] : regionValues[k];
         const auto colour = v <= -900.0f || std::abs (v) < 1.0f ? juce::Colour (vl::colours::textDim)
                           : juce::Colour (v > 0.0f ? skin.referenceMore : skin.mixMore);
         const auto rows = tileRows (tile, s);
@@ -303,36 +320,36 @@ void BandStrip::paintValues (juce::Graphics& g, const BandGeometry& geo)
 
         if (v > -900.0f)
         {
-            const auto k = juce::jlimit (-1.0f, 1.0f, v / 6.0f);
+            const auto bar = juce::jlimit (-1.0f, 1.0f, v / 6.0f);
             const auto half = rows.track.getWidth() / 2.0f;
-            const auto length = std::abs (k) * half;
-            const auto start = k > 0.0f ? rows.track.getCentreX() : rows.track.getCentreX() - length;
+            const auto length = std::abs (bar) * half;
+            const auto start = bar > 0.0f ? rows.track.getCentreX() : rows.track.getCentreX() - length;
             g.fillRoundedRectangle (rows.track.withX (start).withWidth (std::max (length, 1.5f * s)), 2.0f * s);
         }
 
-        const auto text = formatBandValue (v);
-        g.setFont (valueFont);
+        const auto& fit = fits[k];
 
         if (bandCount == 7)
         {
-            g.drawText (text, rows.text, juce::Justification::centred, true);
+            drawFitted (g, texts[k], fit, valueFont, rows.text, juce::Justification::centred);
             continue;
         }
 
+        // Three bands: the range follows the value while the two fit the tile at full size.
         const auto range = bandRangeText (i, crossoverLow, crossoverHigh);
-        const auto valueWidth = valueFont.getStringWidthFloat (text);
         const auto rangeWidth = rangeFont.getStringWidthFloat (range);
-        const auto withRange = 14.0f * s + valueWidth + rangeWidth <= tile.getWidth() - 8.0f * s;
-        const auto group = withRange ? 14.0f * s + valueWidth + rangeWidth : valueWidth;
+        const auto whole = fit.unitShown && fit.horizontalScale == 1.0f && fit.height == valueFont.getHeight();
+        const auto withRange = whole && 14.0f * s + fit.width + rangeWidth <= tile.getWidth() - 8.0f * s;
+        const auto group = withRange ? 14.0f * s + fit.width + rangeWidth : fit.width;
         const auto x = tile.getX() + (tile.getWidth() - group) / 2.0f;
 
-        g.drawText (text, rows.text.withX (x).withWidth (valueWidth + 2.0f), juce::Justification::centredLeft, true);
+        drawFitted (g, texts[k], fit, valueFont, rows.text.withX (x).withWidth (fit.width), juce::Justification::centredLeft);
 
         if (withRange)
         {
             g.setFont (rangeFont);
             g.setColour (juce::Colour (vl::colours::textDim).withAlpha (0.7f));
-            g.drawText (range, rows.text.withX (x + valueWidth + 14.0f * s).withWidth (rangeWidth + 2.0f),
+            g.drawText (range, rows.text.withX (x + fit.width + 14.0f * s).withWidth (rangeWidth + 2.0f),
                         juce::Justification::centredLeft, true);
         }
     }

@@ -70,4 +70,33 @@ DynamicsLayout computeDynamicsLayout (float width, float height, float s, float 
     return l;
 }
 
+DynamicsColumns computeDynamicsColumns (juce::Rectangle<float> rows, const DynamicsColumnNeeds& needs)
+{
+    const auto rw = rows.getWidth();
+    const auto x = rows.getX();
+    DynamicsColumns c;
+
+    const auto columns = [&] (float labelWidth, float mixWidth)
+    {
+        c.labelWidth = labelWidth;
+        const auto mixRight = x + labelWidth + mixWidth;
+        c.mixRoom = juce::Rectangle<float>::leftTopRightBottom (std::min (mixRight, x + labelWidth + needs.gap), 0.0f, mixRight, 1.0f);
+        c.refRoom = juce::Rectangle<float>::leftTopRightBottom (std::min (rows.getRight(), mixRight + needs.gap), 0.0f,
+                                                                rows.getRight(), 1.0f);
+    };
+
+    columns (0.44f * rw, 0.28f * rw);
+    const auto narrowest = needs.valueWidth * needs.minHorizontalScale;
+    c.unitsShown = needs.widestLabelWithUnit <= c.labelWidth && narrowest <= c.mixRoom.getWidth()
+                && narrowest <= c.refRoom.getWidth();
+
+    if (! c.unitsShown)
+    {
+        const auto labelWidth = std::min (needs.widestLabel, 0.44f * rw);
+        columns (labelWidth, (rw - labelWidth) / 2.0f);
+    }
+
+    return c;
+}
+
 } // namespace tn

@@ -31,4 +31,28 @@ struct DynamicsLayout
 
 DynamicsLayout computeDynamicsLayout (float width, float height, float s, float t);
 
+/** The columns of the rows of numbers: the label with its unit, the mix's value and the
+    reference's value, each value right-aligned in its column and kept a gap from what lies left
+    of it. Normally 0.44, 0.28 and the rest of the rows' width. When a label with its unit does
+    not fit its column, or a value of the usual width (valueWidth, at full size) does not fit its
+    column even narrowed to minHorizontalScale, the units give way: the label column shrinks to
+    the widest label and the two values share the rest. */
+struct DynamicsColumns
+{
+    bool unitsShown = true;
+    float labelWidth = 0.0f;                 // from the rows' left edge
+    juce::Rectangle<float> mixRoom, refRoom; // where the values may lie, within a row of height 1 at y 0
+};
+
+struct DynamicsColumnNeeds
+{
+    float widestLabel = 0.0f;                // the widest label alone
+    float widestLabelWithUnit = 0.0f;        // the widest label, the unit's gap and its unit
+    float valueWidth = 0.0f;                 // the usual value at full size
+    float minHorizontalScale = 0.8f;
+    float gap = 0.0f;                        // between a value and what lies left of it
+};
+
+DynamicsColumns computeDynamicsColumns (juce::Rectangle<float> rows, const DynamicsColumnNeeds& needs);
+
 } // namespace tn

@@ -3,6 +3,7 @@
 #include "DynamicsText.h"
 #include "../BrightWhite.h"
 #include "../NumberText.h"
+#include "../TextFitDrawing.h"
 #include "../TitleFont.h"
 #include "../scope/ListenCaption.h"
 #include "../../shared/Fonts.h"
@@ -42,6 +43,16 @@ namespace
     float titleWidthFor (float s, float t)
     {
         return makeTitleFont (10.5f * s * t).getStringWidthFloat ("DYNAMICS");
+    }
+
+    juce::Font rowLabelFont (float s, float t)   { return vl::makeFont (11.0f * s * t); }
+    juce::Font rowUnitFont (float s, float t)    { return vl::makeFont (8.5f * s * t); }
+    juce::Font rowValueFont (float s, float t)   { return vl::makeNumberFont (12.0f * s * t, true); }
+
+    /** A row's label, the gap before its unit and the unit itself. */
+    float labelWithUnitWidth (const Row& row, float s, float t)
+    {
+        return rowLabelFont (s, t).getStringWidthFloat (row.label) + 3.0f * s + rowUnitFont (s, t).getStringWidthFloat (row.unit);
     }
 }
 
@@ -151,8 +162,9 @@ void DynamicsPanel::paint (juce::Graphics& g)
 
     tooltipRegions.push_back ({ l.meterArea, metersTip });
 
+    const auto columns = computeColumns (l);
     const CachedLayer::Key key { s, t, (float) vl::getSkinIndex() };
-    staticLayer.draw (g, getWidth(), getHeight(), 6.0f * scale, key, [&] (juce::Graphics& layer) { paintStatic (layer, l); });
+    staticLayer.draw (g, getWidth(), getHeight(), 6.0f * scale, key, [&] (juce::Graphics& layer) { paintStatic (layer, l, columns); });
 
     const auto& skin = vl::getSkin();
 
@@ -180,7 +192,6 @@ void DynamicsPanel::paint (juce::Graphics& g)
 
     paintMeters (g, l);
 
-    const auto rw = l.rows.getWidth();
     const juce::String values[6][2] {
         { formatLoudness (integratedMix), formatLoudness (integratedRef) },
         { formatLoudness (mixReading.shortTerm), formatLoudness (refReading.shortTerm) },
@@ -191,7 +202,7 @@ void DynamicsPanel::paint (juce::Graphics& g)
     };
 
     for (int i = 0; i < 6; ++i)
-        drawRowValues (g, l.row (i), rw, values[i][0], values[i][1]);
+        drawRowValues (g, l.row (i), columns, values[i][0], values[i][1]);
 
     if (verdict.isNotEmpty())
     {
@@ -203,7 +214,25 @@ void DynamicsPanel::paint (juce::Graphics& g)
     }
 }
 
-void DynamicsPanel::paintStatic (juce::Graphics& g, const DynamicsLayout& l)
+DynamicsColumns DynamicsPanel::computeColumns (const DynamicsLayout& l) const
+{
+    const auto s = scale, t = vl::getTextScale();
+    DynamicsColumnNeeds needs;
+
+    for (const auto& row : rows)
+    {
+        needs.widestLabel = std::max (needs.widestLabel, rowLabelFont (s, t).getStringWidthFloat (row.label));
+        needs.widestLabelWithUnit = std::max (needs.widestLabelWithUnit, labelWithUnitWidth (row, s, t));
+    }
+
+    // Loudness values mostly read like this one; wider ones are fitted where they occur.
+    needs.valueWidth = rowValueFont (s, t).getStringWidthFloat (minusSign() + "00.0");
+    needs.minHorizontalScale = makeFitRules (rowValueFont (s, t).getHeight(), t).minHorizontalScale;
+    needs.gap = 4.0f * s;
+    return computeDynamicsColumns (l.rows, needs);
+}
+
+void DynamicsPanel::paintStatic (juce::Graphics& g, const DynamicsLayout& l, const DynamicsColumns& columns)
 {
     const auto s = scale, t = vl::getTextScale();
     const auto x0 = l.content.getX();
@@ -252,7 +281,7 @@ void DynamicsPanel::paintStatic (juce::Graphics& g, const DynamicsLayout& l)
     }
 
     for (int i = 0; i < 6; ++i)
-        drawRowLabel (g, l.row (i), l.rows.getWidth(), rows[i].label, rows[i].unit);
+        drawRowLabel (g, l.row (i), columns, rows[i].label, rows[i].unit);
 }
 
 void DynamicsPanel::paintMeters (juce::Graphics& g, const DynamicsLayout& l)
@@ -306,36 +335,44 @@ void DynamicsPanel::paintMeters (juce::Graphics& g, const DynamicsLayout& l)
     }
 }
 
-void DynamicsPanel::drawRowLabel (juce::Graphics& g, juce::Rectangle<float> row, float rowsWidth, const char* label, const char* unit)
+void DynamicsPanel::drawRowLabel (juce::Graphics& g, juce::Rectangle<float> row, const DynamicsColumns& columns,
+                                  const char* label, const char* unit)
 {
     const auto s = scale, t = vl::getTextScale();
-    const auto labelColumn = row.withWidth (std::min (0.44f * rowsWidth, row.getWidth()));
-    const auto font = vl::makeFont (11.0f * s * t);
+    const auto labelColumn = row.withWidth (std::min (columns.labelWidth, row.getWidth()));
+    const auto font = rowLabelFont (s, t);
 
     g.setColour (juce::Colour (vl::colours::textDim));
-    g.setFont (font);
-    g.drawText (label, labelColumn, juce::Justification::centredLeft, true);
+    const auto fit = fitReading (label, font, labelColumn.getWidth(), t);
+    const auto drawn = drawFitted (g, label, fit, font, labelColumn, juce::Justification::centredLeft);
 
-    const auto unitX = labelColumn.getX() + font.getStringWidthFloat (label) + 3.0f * s;
+    // The unit is drawn whole or not at all (the columns leave room for it when it is shown).
+    if (! columns.unitsShown)
+        return;
+
     g.setColour (juce::Colour (vl::colours::textDim).withAlpha (0.6f));
-    g.setFont (vl::makeFont (8.5f * s * t));
-    g.drawText (unit, labelColumn.withLeft (unitX).withWidth (std::max (0.0f, labelColumn.getRight() - unitX)),
-                juce::Justification::centredLeft, false);
+    g.setFont (rowUnitFont (s, t));
+    g.drawText (unit, labelColumn.withLeft (drawn.getRight() + 3.0f * s), juce::Justification::centredLeft, false);
 }
 
-void DynamicsPanel::drawRowValues (juce::Graphics& g, juce::Rectangle<float> row, float rowsWidth,
+void DynamicsPanel::drawRowValues (juce::Graphics& g, juce::Rectangle<float> row, const DynamicsColumns& columns,
                                    const juce::String& mixText, const juce::String& refText)
 {
-    const auto s = scale, t = vl::getTextScale();
+    const auto t = vl::getTextScale();
     const auto& skin = vl::getSkin();
-    row.removeFromLeft (std::min (0.44f * rowsWidth, row.getWidth()));
-    const auto mixColumn = row.removeFromLeft (std::min (0.28f * rowsWidth, row.getWidth()));
+    const auto font = rowValueFont (scale, t);
+    const juce::String texts[2] { mixText, refText };
+    const juce::Rectangle<float> rooms[2] { columns.mixRoom.withY (row.getY()).withHeight (row.getHeight()),
+                                            columns.refRoom.withY (row.getY()).withHeight (row.getHeight()) };
+    const float roomWidths[2] { rooms[0].getWidth(), rooms[1].getWidth() };
+    TextFit fits[2];
+    fitReadingsAlike (font, t, texts, roomWidths, 2, fits);
 
-    g.setFont (vl::makeNumberFont (12.0f * s * t, true));
-    g.setColour (juce::Colour (skin.mix));
-    g.drawText (mixText, mixColumn, juce::Justification::centredRight, true);
-    g.setColour (juce::Colour (skin.reference));
-    g.drawText (refText, row, juce::Justification::centredRight, true);
+    for (int i = 0; i < 2; ++i)
+    {
+        g.setColour (juce::Colour (i == 0 ? skin.mix : skin.reference));
+        drawFitted (g, texts[i], fits[i], font, rooms[i], juce::Justification::centredRight);
+    }
 }
 
 } // namespace tn

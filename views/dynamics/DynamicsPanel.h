@@ -61,11 +61,13 @@ private:
         const char* text;
     };
 
-    void paintStatic (juce::Graphics&, const DynamicsLayout&);
+    DynamicsColumns computeColumns (const DynamicsLayout&) const;
+    void paintStatic (juce::Graphics&, const DynamicsLayout&, const DynamicsColumns&);
     void paintMeters (juce::Graphics&, const DynamicsLayout&);
-    // One row of numbers: its label and unit lie in the cached layer, its values are drawn live.
-    void drawRowLabel (juce::Graphics&, juce::Rectangle<float> row, float rowsWidth, const char* label, const char* unit);
-    void drawRowValues (juce::Graphics&, juce::Rectangle<float> row, float rowsWidth, const juce::String& mixText,
+    // One row of numbers: its label and unit lie in the cached layer, its values are drawn live,
+    // whole, fitted alike into their columns.
+    void drawRowLabel (juce::Graphics&, juce::Rectangle<float> row, const DynamicsColumns&, const char* label, const char* unit);
+    void drawRowValues (juce::Graphics&, juce::Rectangle<float> row, const DynamicsColumns&, const juce::String& mixText,
                         const juce::String& refText);
 
     LoudnessReading mixReading, refReading;

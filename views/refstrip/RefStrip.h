@@ -124,8 +124,7 @@ private:
     void paintGround (juce::Graphics&);
     void paintBase (juce::Graphics&);
     void paintSelection (juce::Graphics&);
-    void paintFileName (juce::Graphics&);
-    void paintSectionLabel (juce::Graphics&);
+    void paintHeader (juce::Graphics&);
     void paintTimeGrid (juce::Graphics&);
     void paintWaveformShapes (juce::Graphics&, juce::Colour, float peakAlpha, float rmsAlpha);
     void paintSectionMarks (juce::Graphics&);

@@ -1,17 +1,20 @@
 // The reference strip's painting. The strip keeps three pictures, each painted over the one
 // before: the ground (the panel and the empty wave area, which follow the layout alone), the
-// base (file name, grid and the waveform in grey) and the layer (the section's label, the
-// waveform in the accent within the section, the section marks and the zoom bar). Each is
+// base (grid and the waveform in grey) and the layer (the header's texts and the help under the
+// waveform, which make room for each other, the waveform in the accent within the section, the
+// section marks and the zoom bar). Each is
 // painted again only when something it shows changed: a frame while the reference plays draws
 // the layer and the play position over it, a frame of a drag paints the layer anew over the
 // base, and a new view or file the base over the ground.
 
 #include "RefStrip.h"
 
+#include "RefStripHeader.h"
 #include "RefStripText.h"
 
 #include "../PhysicalPixels.h"
 #include "../ReferenceFileName.h"
+#include "../TextFitDrawing.h"
 #include "../../shared/Fonts.h"
 #include "../../shared/Palette.h"
 #include "../../shared/PanelPainting.h"
@@ -144,8 +147,6 @@ void RefStrip::paintBase (juce::Graphics& g)
     const auto area = layout.waveArea.toFloat();
     const auto corner = 4.0f * s;
 
-    paintFileName (g);
-
     // What follows stays inside the wave area.
     waveClip.clear();
     waveClip.addRoundedRectangle (area, corner);
@@ -190,15 +191,11 @@ void RefStrip::paintBase (juce::Graphics& g)
             paintWaveformShapes (g, waveGrey, 0.5f, 0.85f);
         }
     }
-
-    g.setFont (vl::makeFont (11.0f * s * vl::getTextScale()));
-    g.setColour (juce::Colour (vl::colours::textDim).withAlpha ((juce::uint8) 0x8c));
-    g.drawText (getWaveformHint (isZoomed()), layout.hint, juce::Justification::centredLeft, true);
 }
 
 void RefStrip::paintSelection (juce::Graphics& g)
 {
-    paintSectionLabel (g);
+    paintHeader (g);
 
     const juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (waveClip);
@@ -247,62 +244,44 @@ void RefStrip::paintWaveformShapes (juce::Graphics& g, juce::Colour colour, floa
                                           colour.withAlpha (0.8f * rmsAlpha), 0.0f, y0, true), 0.6f * h);
 }
 
-void RefStrip::paintFileName (juce::Graphics& g)
+void RefStrip::paintHeader (juce::Graphics& g)
 {
-    const auto s = scale;
-    const auto r = [] (float x) { return juce::roundToInt (x); };
-    const auto font = vl::makeFont (13.0f * s * vl::getTextScale());
-    const auto& header = layout.header;
-    const auto left = r (14.0f * s);
-    const auto available = juce::jmax (0, layout.loopButton.getX() - r (12.0f * s) - left);
-    g.setFont (font);
+    const auto s = scale, t = vl::getTextScale();
+    const auto font = vl::makeFont (13.0f * s * t);
+    const auto left = (float) juce::roundToInt (14.0f * s);
+    const auto right = std::max (left, (float) (layout.loopButton.getX() - juce::roundToInt (12.0f * s)));
+    const auto header = juce::Rectangle<float>::leftTopRightBottom (left, (float) layout.header.getY(), right,
+                                                                    (float) layout.header.getBottom());
+    const RefStripHeaderTexts texts { referenceFileName (processor.getReferencePath()), formatMinutesSeconds (getLength()),
+                                      formatSectionLabel (selectionStart, selectionEnd, getLength()), processor.isLoading() };
+    const auto plan = planRefStripHeader (texts, header, layout.hint.toFloat(), (float) juce::roundToInt (10.0f * s),
+                                          makeFitRules (font.getHeight(), t),
+                                          [&font] (const juce::String& text) { return font.getStringWidthFloat (text); });
 
-    // The file's name (at most half the space), then its length.
-    const auto name = referenceFileName (processor.getReferencePath());
-    const auto nameWidth = juce::jmin (r (font.getStringWidthFloat (name) + 2.0f), available / 2);
-    g.setColour (juce::Colour (vl::colours::text));
-    g.drawFittedText (name, { left, header.getY(), nameWidth, header.getHeight() }, juce::Justification::centredLeft, 1, 0.8f);
+    // The file's name and length, the section's caption in the dim text and the section in the
+    // accent: in the header, or where the plan moved them.
+    const std::pair<const PlacedHeaderText*, juce::Colour> placed[] {
+        { &plan.name, juce::Colour (vl::colours::text) },
+        { &plan.length, juce::Colour (vl::colours::textDim) },
+        { &plan.caption, juce::Colour (vl::colours::textDim) },
+        { &plan.label, juce::Colour (vl::getSkin().accent) },
+    };
 
-    const auto length = formatMinutesSeconds (getLength());
-    const auto lengthX = (float) (left + nameWidth + r (10.0f * s));
-    const auto lengthWidth = juce::jmin (font.getStringWidthFloat (length) + 2.0f, juce::jmax (0.0f, (float) (left + available) - lengthX));
-    g.setColour (juce::Colour (vl::colours::textDim));
-    g.drawText (length, juce::Rectangle<float> (lengthX, (float) header.getY(), lengthWidth, (float) header.getHeight()),
-                juce::Justification::centredLeft, false);
-}
-
-void RefStrip::paintSectionLabel (juce::Graphics& g)
-{
-    const auto s = scale;
-    const auto font = vl::makeFont (13.0f * s * vl::getTextScale());
-    const auto& header = layout.header;
-    const auto right = (float) juce::jmax (juce::roundToInt (14.0f * s), layout.loopButton.getX() - juce::roundToInt (12.0f * s));
-    g.setFont (font);
-
-    // At the right end: the section in the accent, and what it is in the dim text.
-    const auto label = formatSectionLabel (selectionStart, selectionEnd, getLength());
-    const auto labelWidth = font.getStringWidthFloat (label) + 2.0f;
-    const juce::Rectangle<float> labelBox (right - labelWidth, (float) header.getY(), labelWidth, (float) header.getHeight());
-
-    const auto caption = formatSectionCaption (processor.isLoading());
-    const auto captionWidth = font.getStringWidthFloat (caption) + 2.0f;
-    const auto captionBox = labelBox.withX (labelBox.getX() - captionWidth).withWidth (captionWidth);
-
-    // In a narrow strip the name and length would run into the section's texts: they give way,
-    // 10 design pixels before the caption.
+    for (const auto& [text, colour] : placed)
     {
-        const auto left = (float) juce::roundToInt (14.0f * s);
-        const auto clearFrom = juce::jmax (left, captionBox.getX() - (float) juce::roundToInt (10.0f * s));
-        const juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (juce::Rectangle<float>::leftTopRightBottom (clearFrom, (float) header.getY(), right, (float) header.getBottom())
-                                .getSmallestIntegerContainer());
-        physicalPixels::draw (g, ground, groundKey.pixelScale);
+        if (! text->isShown())
+            continue;
+
+        g.setColour (colour);
+        drawFitted (g, text->text, text->fit, font, text->box, juce::Justification::centredLeft);
     }
 
-    g.setColour (juce::Colour (vl::colours::textDim));
-    g.drawText (caption, captionBox, juce::Justification::centredRight, false);
-    g.setColour (juce::Colour (vl::getSkin().accent));
-    g.drawText (label, labelBox, juce::Justification::centredRight, false);
+    if (! plan.help.isEmpty())
+    {
+        g.setFont (vl::makeFont (11.0f * s * t));
+        g.setColour (juce::Colour (vl::colours::textDim).withAlpha ((juce::uint8) 0x8c));
+        g.drawText (getWaveformHint (isZoomed()), plan.help, juce::Justification::centredLeft, true);
+    }
 }
 
 void RefStrip::paintTimeGrid (juce::Graphics& g)

@@ -3,6 +3,7 @@
 #include "ListenCaption.h"
 #include "../BrightWhite.h"
 #include "../NumberText.h"
+#include "../TextFitDrawing.h"
 #include "../TitleFont.h"
 #include "../../engine/analysis/AnalysisEngine.h"
 #include "../../shared/Fonts.h"
@@ -394,13 +395,14 @@ void StereoScope::paintStatic (juce::Graphics& g, const ScopeLayout& layout, con
     label (minusSign() + "1", 5.0f * quarterPi + 0.13f);
     label ("+1", 3.0f * quarterPi - 0.13f);
 
-    // Row labels.
-    g.setFont (vl::makeFont (12.0f * s * t));
+    // Row labels, whole: narrower or smaller where the column is short.
+    const auto labelFont = vl::makeFont (12.0f * s * t);
 
     for (int i = 0; i < 3; ++i)
     {
-        const auto row = layout.row (i);
-        g.drawText (rows[i].label, row.withWidth (0.42f * layout.rows.getWidth()), juce::Justification::centredLeft, true);
+        const auto column = layout.row (i).withWidth (0.42f * layout.rows.getWidth());
+        drawFitted (g, rows[i].label, fitReading (rows[i].label, labelFont, column.getWidth(), t), labelFont, column,
+                    juce::Justification::centredLeft);
     }
 }
 
@@ -598,18 +600,28 @@ void StereoScope::paintReadings (juce::Graphics& g, const ScopeLayout& layout)
     const auto& skin = vl::getSkin();
     const auto width = layout.rows.getWidth();
 
-    g.setFont (vl::makeNumberFont (12.5f * s * t, true));
+    const auto font = vl::makeNumberFont (12.5f * s * t, true);
+    const auto gap = 4.0f * s;
 
+    // The values right-aligned in their columns, each a gap from what lies left of it, whole and
+    // fitted alike.
     for (int i = 0; i < 3; ++i)
     {
         auto row = layout.row (i);
         row.removeFromLeft (std::min (row.getWidth(), 0.42f * width));
         const auto mixColumn = row.removeFromLeft (std::min (row.getWidth(), 0.29f * width));
+        const juce::Rectangle<float> rooms[2] { mixColumn.withTrimmedLeft (std::min (gap, mixColumn.getWidth())),
+                                                row.withTrimmedLeft (std::min (gap, row.getWidth())) };
+        const juce::String texts[2] { rows[i].format (mixAverage), rows[i].format (refAverage) };
+        const float roomWidths[2] { rooms[0].getWidth(), rooms[1].getWidth() };
+        TextFit fits[2];
+        fitReadingsAlike (font, t, texts, roomWidths, 2, fits);
 
-        g.setColour (juce::Colour (skin.mix));
-        g.drawText (rows[i].format (mixAverage), mixColumn, juce::Justification::centredRight, true);
-        g.setColour (juce::Colour (skin.reference));
-        g.drawText (rows[i].format (refAverage), row, juce::Justification::centredRight, true);
+        for (int j = 0; j < 2; ++j)
+        {
+            g.setColour (juce::Colour (j == 0 ? skin.mix : skin.reference));
+            drawFitted (g, texts[j], fits[j], font, rooms[j], juce::Justification::centredRight);
+        }
     }
 
     auto tone = VerdictTone::neutral;

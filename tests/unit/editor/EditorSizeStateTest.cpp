@@ -142,8 +142,8 @@ TEST (EditorSizeState, TextSizeAndControlsBarRaiseTheMinimum)
     h.editor->setTextSize (9);
     EXPECT_EQ (vl::getTextSize(), 6);
     h.editor->setSidebarVisible (true);
-    EXPECT_EQ (h.editor->getConstrainer()->getMinimumWidth(), 1317);
-    EXPECT_GE (h.editor->getWidth(), 1317);
+    EXPECT_EQ (h.editor->getConstrainer()->getMinimumWidth(), 240 + 164 + 879 + 16);
+    EXPECT_GE (h.editor->getWidth(), 1299);
     h.editor->setTextSize (0);
     EXPECT_EQ (vl::getTextSize(), 1);
     EXPECT_GE (h.editor->getWidth(), h.editor->getConstrainer()->getMinimumWidth());

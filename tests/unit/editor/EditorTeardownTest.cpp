@@ -33,18 +33,6 @@ struct Teardown
     LoopbackHttpServer& service;
 };
 
-void runMenuItem (TonmirraEditor& e, const juce::String& caption)
-{
-    const auto menu = e.buildMenu();
-    juce::PopupMenu::MenuItemIterator items (menu, true);
-
-    while (items.next())
-        if (items.getItem().text == caption && items.getItem().action != nullptr)
-            return items.getItem().action();
-
-    ADD_FAILURE() << "no menu item " << caption;
-}
-
 juce::Component* clickMenu (Teardown& t)
 {
     DesktopPointer::pause (1000);
@@ -110,7 +98,7 @@ TEST (EditorTeardown, NothingTheWindowOpenedOutlivesIt)
           } },
         { "the update check's box", [] (Teardown& t) -> Opened
           {
-              Access::updateNotice (*t.h.editor).showResult ({ true, "1.4.0", {} }, true, *t.h.editor, t.h.editor->getLookAndFeel());
+              Access::updateNotice (*t.h.editor).showResult ({ true, "1.4.0", {} }, true, *t.h.editor, t.h.editor->getLookAndFeel(), 1.0f);
               return { Access::updateNotice (*t.h.editor).getResultBox() };
           } },
         { "an update query in flight", [] (Teardown& t) -> Opened

@@ -120,6 +120,8 @@ TEST_F (PresetFolder, MenuStructureTable)
     writePreset ("b.tnpreset", *processor);
     writePreset ("A.tnpreset", *processor);
     writePreset ("Mix Take 2.TNPRESET", *processor);
+    writePreset ("Line\nBreak.tnpreset", *processor);      // listed on one line
+    writePreset ("My Default.tnpreset", *processor);         // an earlier preset of the default's name
     folder.getChildFile ("c.txt").replaceWithText ("not listed");
     folder.getChildFile ("d.tnpreset.bak").replaceWithText ("not listed");
     folder.getChildFile ("folder.tnpreset").createDirectory();
@@ -140,7 +142,9 @@ TEST_F (PresetFolder, MenuStructureTable)
         "  ---",
         "  A",
         "  b",
+        "  Line Break",
         "  Mix Take 2",
+        "  My Default (preset)",
         "  ---",
         "  Save Preset...",
         "  Save Current Setup as My Default",

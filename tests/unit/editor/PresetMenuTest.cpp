@@ -4,6 +4,7 @@
 // keys and clicks through its window.
 
 #include "editor/menu/PresetActions.h"
+#include "editor/menu/PresetMenuNames.h"
 #include "editor/menu/PresetName.h"
 #include "shared/OpenUrl.h"
 #include "shared/Settings.h"
@@ -202,6 +203,28 @@ TEST (PresetName, CleanedThenTrimmedAndDeviceNamesOrControlCharactersRefused)
         EXPECT_EQ (tn::cleanPresetName (typed), expected) << typed.quoted();
 }
 
+TEST (PresetMenuNames, CaptionsOnOneLineAndApartFromTheUsersDefault)
+{
+    const auto folder = juce::File ("/presets");
+    const std::pair<juce::String, juce::String> cases[] {
+        { "Mix Take 2.tnpreset", "Mix Take 2" },
+        { "Line\nBreak.tnpreset", "Line Break" },
+        { "Two\r\nLines\tand a tab.tnpreset", "Two  Lines and a tab" },
+        { juce::String::fromUTF8 ("Next\xc2\x85Line\xe2\x80\xa8" "Separator.tnpreset"), "Next Line Separator" },
+        { "\n.tnpreset", "(no name)" },
+        { "My Default.tnpreset", "My Default (preset)" },
+        { "my default.tnpreset", "my default (preset)" },
+        { "My Default 2.tnpreset", "My Default 2" },
+    };
+
+    for (const auto& [fileName, caption] : cases)
+        EXPECT_EQ (tn::getPresetMenuCaption (folder.getChildFile (fileName)), caption) << fileName.quoted();
+
+    EXPECT_TRUE (tn::isMyDefaultName ("My Default"));
+    EXPECT_TRUE (tn::isMyDefaultName ("MY DEFAULT"));
+    EXPECT_FALSE (tn::isMyDefaultName ("My Defaults"));
+}
+
 TEST_F (PresetActionsFixture, ATypedNameSavesExactlyOneFileInThePresetsFolderOrNothing)
 {
     const std::pair<juce::String, const char*> cases[] {
@@ -212,6 +235,10 @@ TEST_F (PresetActionsFixture, ATypedNameSavesExactlyOneFileInThePresetsFolderOrN
         { "  ?  ", nullptr },
         { "CON", nullptr },
         { "lpt1", nullptr },
+        // The user's default's name saves the user's default, beside the presets folder.
+        { "My Default", "Ton Mirra/My Default.tnpreset" },
+        { " my default? ", "Ton Mirra/My Default.tnpreset" },
+        { "My Default 2", "Ton Mirra/Presets/My Default 2.tnpreset" },
         { "Tab\tName", nullptr },
     };
 
@@ -323,7 +350,7 @@ TEST_F (SaveDialogOnDesktop, TheDialogOfTheWindow)
     EXPECT_EQ (dialog.getParentComponent(), host.get());
     EXPECT_TRUE (dialog.isVisible());
     EXPECT_TRUE (dialog.isCurrentlyModal());
-    EXPECT_EQ (dialog.getBounds().getCentre(), host->getLocalBounds().getCentre());
+    EXPECT_EQ (dialog.getBoundsInParent().getCentre(), host->getLocalBounds().getCentre());
     EXPECT_EQ (&dialog.getLookAndFeel(), &host->lookAndFeel);
 
     auto* field = dialog.getTextEditor ("name");

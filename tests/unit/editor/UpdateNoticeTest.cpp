@@ -201,7 +201,7 @@ TEST_F (UpdateFixture, ManualCheckTable)
         auto* box = host->updates.getResultBox();
         EXPECT_EQ (box->getName(), "Check for Updates");
         EXPECT_TRUE (box->isCurrentlyModal());
-        EXPECT_TRUE (box->isOnDesktop());
+        EXPECT_EQ (box->getParentComponent(), host.get());   // inside the window, scaled with it
         EXPECT_EQ (box->getNumButtons(), 1);
         EXPECT_EQ (host->updateButton.isVisible(), c.buttonShown);
 
@@ -214,8 +214,7 @@ TEST_F (UpdateFixture, ManualCheckTable)
 
         ASSERT_NE (ok, nullptr);
         EXPECT_EQ (ok->getButtonText(), "OK");
-        DesktopPointer boxPointer (*box);
-        boxPointer.click (boxPointer.of (*ok, ok->getLocalBounds().getCentre().toFloat()));
+        pointer->click (pointer->of (*ok, ok->getLocalBounds().getCentre().toFloat()));
         EXPECT_TRUE (pumpUntil ([this] { return host->updates.getResultBox() == nullptr; }));
     }
 }

@@ -1,10 +1,13 @@
 #include "views/bands/BandStrip.h"
 #include "views/bands/BandValues.h"
+#include "engine/Parameters.h"
+#include "views/TextFit.h"
 
 #include "shared/Fonts.h"
 #include "shared/Palette.h"
 #include "shared/Settings.h"
 
+#include "support/GlyphRecorder.h"
 #include "support/ImageCompare.h"
 #include "support/NumberGlyphs.h"
 #include "support/SnapshotBuilder.h"
@@ -478,6 +481,61 @@ TEST_F (BandStripTest, CachedLayerLooksLikeThePaintedOne)
     }
 
     vl::skinSetting().store (0);
+    vl::textSizeSetting().store (3);
+}
+
+TEST_F (BandStripTest, NarrowTilesShowEveryValueWholeInsideItsTile)
+{
+    // Seven tiles in the strip of a narrow window, by hand: scale 1, 52 high; the side column
+    // and its gap take 56 from x 4, the tiles 4 apart fill the rest up to 4 from the right end.
+    // Text size 3 at 396 wide: tiles 44 wide from x 60. Text size 6 at 506 wide: 59.714 wide.
+    // The value lies in the tile's lower part, from y 4 + 0.42 x 44 to its bottom at 48.
+    struct Case
+    {
+        int textSize, width;
+        float tileWidth;
+    };
+
+    const float values[] { 1.8f, -10.3f, 4.2f, -0.4f, 12.0f, -3.0f, 0.0f };
+
+    for (const auto& c : { Case { 3, 396, 44.0f }, Case { 6, 506, (442.0f - 24.0f) / 7.0f } })
+    {
+        vl::textSizeSetting().store (c.textSize);
+        tn::BandStrip s;
+        s.setSize (c.width, 52);
+        s.getStaticLayer().enabled = false;
+
+        auto snapshot = missingDifference();
+
+        for (size_t i = 0; i < 7; ++i)
+            snapshot.differenceRun (tn::frequencyRegions[i].lowHz, tn::frequencyRegions[i].highHz - 0.01f, values[i]);
+
+        s.setAnalysis (snapshot);
+        auto texts = textsBetween (recordTexts (s), 4.0f + 0.42f * 44.0f, 48.0f);
+        texts.erase (std::remove_if (texts.begin(), texts.end(), [] (const auto& t) { return t.bounds.getX() < 56.0f; }),
+                     texts.end());   // "3" and "7" of the side column
+        ASSERT_EQ (texts.size(), 7u) << "text size " << c.textSize;
+        bool unitsShown = true;
+
+        for (int i = 0; i < 7; ++i)
+        {
+            const juce::Rectangle<float> tile (60.0f + (float) i * (c.tileWidth + 4.0f), 4.0f + 0.42f * 44.0f, c.tileWidth, 0.58f * 44.0f);
+            const auto reading = tn::formatBandValue (values[i]);
+            const auto& drawn = texts[(size_t) i];
+
+            EXPECT_TRUE (drawn.text == reading.removeCharacters (" ") || drawn.text == tn::splitUnit (reading).number)
+                << "text size " << c.textSize << ": " << drawn.text << " for " << reading;
+            EXPECT_TRUE (tile.contains (drawn.bounds)) << "text size " << c.textSize << ": " << drawn.text << " at "
+                                                       << drawn.bounds.toString() << " leaves " << tile.toString();
+
+            // Alike in every tile: all with " dB" or none.
+            if (i == 0)
+                unitsShown = drawn.text.endsWith ("dB");
+
+            EXPECT_EQ (drawn.text.endsWith ("dB"), unitsShown) << "text size " << c.textSize << ": " << drawn.text;
+        }
+    }
+
     vl::textSizeSetting().store (3);
 }
 

@@ -5,6 +5,7 @@
 #include "shared/Palette.h"
 #include "shared/Settings.h"
 
+#include "support/GlyphRecorder.h"
 #include "support/ImageCompare.h"
 #include "support/NumberGlyphs.h"
 #include "support/SnapshotBuilder.h"
@@ -175,6 +176,39 @@ TEST (DynamicsLayout, ByHand)
     const auto tiny = tn::computeDynamicsLayout (10, 10, 1, 1);
     EXPECT_GE (tiny.meterWidth, 0.0f);
     EXPECT_GE (tiny.rows.getHeight(), 0.0f);
+}
+
+TEST (DynamicsLayout, ColumnsGiveTheUnitsRoomOrLetThemGo)
+{
+    // Rows 100 wide from x 0: label 44, mix 28 (values from 48 to 72 with a gap of 4), reference
+    // the rest (76 to 100). Without units the label column is the widest label and the values
+    // share the rest.
+    struct Case
+    {
+        const char* what;
+        tn::DynamicsColumnNeeds needs;
+        bool units;
+        float labelWidth, mixLeft, mixRight, refLeft;
+    };
+
+    const Case cases[] {
+        { "everything fits", { 30, 40, 20, 0.8f, 4 }, true, 44, 48, 72, 76 },
+        { "a label and its unit do not fit", { 30, 45, 20, 0.8f, 4 }, false, 30, 34, 65, 69 },
+        { "a value does not fit even narrowed", { 30, 40, 31, 0.8f, 4 }, false, 30, 34, 65, 69 },
+        { "a value fits narrowed", { 30, 40, 30, 0.8f, 4 }, true, 44, 48, 72, 76 },
+        { "the labels alone are too wide: their column stays", { 60, 70, 20, 0.8f, 4 }, false, 44, 48, 72, 76 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto columns = tn::computeDynamicsColumns ({ 0, 0, 100, 200 }, c.needs);
+        EXPECT_EQ (columns.unitsShown, c.units) << c.what;
+        EXPECT_FLOAT_EQ (columns.labelWidth, c.labelWidth) << c.what;
+        EXPECT_FLOAT_EQ (columns.mixRoom.getX(), c.mixLeft) << c.what;
+        EXPECT_FLOAT_EQ (columns.mixRoom.getRight(), c.mixRight) << c.what;
+        EXPECT_FLOAT_EQ (columns.refRoom.getX(), c.refLeft) << c.what;
+        EXPECT_FLOAT_EQ (columns.refRoom.getRight(), 100.0f) << c.what;
+    }
 }
 
 TEST (DynamicsText, Numbers)
@@ -443,6 +477,80 @@ TEST_F (DynamicsPanelTest, CachedLayerLooksLikeThePaintedOne)
     }
 
     vl::skinSetting().store (0);
+    vl::textSizeSetting().store (3);
+}
+
+TEST_F (DynamicsPanelTest, RowTextsStayWholeInsideTheirRowsAndApart)
+{
+    // The rows by hand at 156 x 330, scale 1: content x 10 to 146. Text size 3 (t 1): rows of 16
+    // from y 188.2, a gap of 4.8 after the third. Text size 6 (t 1.5): rows of 24 from 121.8, a
+    // gap of 7.2. At 6 the values do not fit 0.28 of the rows even narrowed, and "Short LUFS" not
+    // 0.44: the units give way.
+    struct Case
+    {
+        int textSize;
+        float rowTops[6];
+        float pitch;
+        bool units;
+    };
+
+    const Case cases[] {
+        { 3, { 188.2f, 204.2f, 220.2f, 241.0f, 257.0f, 273.0f }, 16.0f, true },
+        { 6, { 121.8f, 145.8f, 169.8f, 201.0f, 225.0f, 249.0f }, 24.0f, false },
+    };
+
+    // Mix -14 LUFS with a true peak of -1; the reference -12 with -150.5, a wide value, and no
+    // peak-to-loudness ratio; the output -12.5.
+    const char* const labels[] { "Int", "Short", "Out", "LRA", "PLR", "Peak" };
+    const char* const units[] { "LUFS", "LUFS", "LUFS", "LU", "dB", "dBTP" };
+    const juce::String values[6][2] { { minus + "14.0", minus + "12.0" }, { minus + "14.0", minus + "12.0" },
+                                      { minus + "12.5", {} }, { "5.0", "5.0" }, { "13.0", dot }, { minus + "1.0", minus + "150.5" } };
+
+    for (const auto& c : cases)
+    {
+        vl::textSizeSetting().store (c.textSize);
+        tn::DynamicsPanel p;
+        p.setSize (156, 330);
+        p.getStaticLayer().enabled = false;
+        p.setAnalysis (SnapshotBuilder().mixReading (reading (-14.0f, -1.0f)).referenceReading (reading (-12.0f, -150.5f))
+                                        .integrated (-14.0f, -12.0f, -12.5f));
+        const auto texts = recordTexts (p);
+
+        for (int i = 0; i < 6; ++i)
+        {
+            const Rectangle<float> row (10.0f, c.rowTops[i], 136.0f, c.pitch);
+            auto inRow = textsBetween (texts, row.getY(), row.getBottom());
+            std::sort (inRow.begin(), inRow.end(), [] (const auto& a, const auto& b) { return a.bounds.getX() < b.bounds.getX(); });
+
+            juce::StringArray expected { labels[i] };
+
+            if (c.units)
+                expected.add (units[i]);
+
+            for (const auto& v : values[i])
+                if (v.isNotEmpty())
+                    expected.add (v);
+
+            juce::StringArray drawn;
+
+            for (const auto& t : inRow)
+                drawn.add (t.text);
+
+            EXPECT_EQ (drawn.joinIntoString (" | "), expected.joinIntoString (" | ")) << "text size " << c.textSize;
+
+            for (size_t j = 0; j < inRow.size(); ++j)
+            {
+                const auto& b = inRow[j].bounds;
+                EXPECT_TRUE (row.contains (b)) << "text size " << c.textSize << ": " << inRow[j].text << " at " << b.toString()
+                                               << " leaves its row " << row.toString();
+
+                if (j > 0)
+                    EXPECT_GE (b.getX() - inRow[j - 1].bounds.getRight(), 2.0f)
+                        << "text size " << c.textSize << ": " << inRow[j - 1].text << " touches " << inRow[j].text;
+            }
+        }
+    }
+
     vl::textSizeSetting().store (3);
 }
 

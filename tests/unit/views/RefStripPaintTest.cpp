@@ -1,12 +1,14 @@
 // What the reference strip paints, and when: the section marks, the play position and the zoom
-// bar on pixels (window scale 2, so every mark is whole pixels wide), the header's texts, and the
-// repaints that tick asks for.
+// bar on pixels (window scale 2, so every mark is whole pixels wide), the header's texts and
+// where they go in narrow strips, and the repaints that tick asks for.
 
+#include "support/GlyphRecorder.h"
 #include "support/RefStripWindow.h"
 #include "support/ViewRendering.h"
 
 #include "shared/Fonts.h"
 #include "shared/Palette.h"
+#include "shared/Settings.h"
 
 namespace tn::test
 {
@@ -150,6 +152,77 @@ TEST_F (PaintedStrip, TheHeaderNamesTheFileAndSaysWhileItAnalyses)
     const auto busy = boundsOfPixels (renderComponent (strip), dim, captionArea);
     EXPECT_LT (busy.getX(), idle.getX() - (int) vl::makeFont (26.0f).getStringWidthFloat ("Analysing...") + 2);
     ASSERT_TRUE (settle());
+}
+
+TEST_F (RefStripWindow, HeaderTextsStayInTheirRowsAndWholeAtAnyWidth)
+{
+    // By hand, at scale 1: the buttons from the right of the inner row (14 to width - 14):
+    // "Whole song" 84 t, a gap of 10, "Follow timeline" 112 t, a gap of 2, "Loop section" 98 t;
+    // the header's texts from 14 to 12 before "Loop section", in the header row (8, 24 t high).
+    // The line under the waveform: from 14, R(17 t) high, 3 below the wave area, which ends
+    // R(20 t) above the inner bottom (height - 8).
+    struct Case
+    {
+        int width, textSize;
+        bool loading;
+        juce::Rectangle<float> header, hint;
+    };
+
+    const Case cases[] {
+        { 1000, 3, false, { 14, 8, 654, 24 }, { 14, 99, 972, 17 } },
+        { 412, 3, false, { 14, 8, 66, 24 }, { 14, 99, 384, 17 } },
+        { 368, 3, true, { 14, 8, 22, 24 }, { 14, 99, 340, 17 } },
+        { 522, 6, true, { 14, 8, 29, 36 }, { 14, 111, 494, 26 } },
+    };
+
+    install (makeLoudThenQuiet(), 48000.0, "/music/My Long Reference Song Final Master v3.wav");
+    processor.setSection (2.0, 4.0);
+    ASSERT_TRUE (settle());
+
+    for (const auto& c : cases)
+    {
+        vl::textSizeSetting().store (c.textSize);
+        strip.setSize (c.width, RefStrip::getPreferredHeight());
+        ReferenceTestAccess::setLoading (processor, c.loading);
+
+        GlyphRecorder recorder;
+        {
+            juce::Graphics g (recorder);
+            RefStripTestAccess::paintHeader (strip, g);
+        }
+
+        const auto& texts = recorder.getTexts();
+        const auto where = juce::String (c.width) + " wide at text size " + juce::String (c.textSize);
+        bool named = false, labelled = false, analysing = false;
+
+        for (const auto& t : texts)
+        {
+            EXPECT_TRUE (c.header.contains (t.bounds) || c.hint.contains (t.bounds))
+                << where << ": " << t.text << " at " << t.bounds.toString();
+
+            // Every text whole but the help, which may end in an ellipsis.
+            const auto help = t.text.startsWith ("Drag");
+            const auto name = t.text.startsWith ("MyLo");
+            EXPECT_TRUE (help || name || t.text == "0:10" || t.text == "Section" || t.text == "Analysing..."
+                         || t.text == juce::String (juce::CharPointer_UTF8 ("0:02\xe2\x80\x93" "0:04")))
+                << where << ": " << t.text;
+
+            named = named || name;
+            labelled = labelled || t.text.startsWith ("0:02");
+            analysing = analysing || t.text == "Analysing...";
+
+            for (const auto& other : texts)
+                if (&other != &t)
+                    EXPECT_FALSE (t.bounds.intersects (other.bounds)) << where << ": " << t.text << " and " << other.text;
+        }
+
+        EXPECT_TRUE (named) << where;
+        EXPECT_TRUE (labelled) << where;
+        EXPECT_EQ (analysing, c.loading) << where;
+    }
+
+    ReferenceTestAccess::setLoading (processor, false);
+    vl::textSizeSetting().store (3);
 }
 
 struct TickedStrip : RefStripWindow

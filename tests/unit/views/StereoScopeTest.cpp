@@ -1,4 +1,5 @@
 #include "views/scope/StereoScope.h"
+#include "views/TextFit.h"
 
 #include "engine/analysis/AnalysisEngine.h"
 #include "shared/Fonts.h"
@@ -6,6 +7,7 @@
 #include "shared/Settings.h"
 
 #include "support/AudioThreadWatch.h"
+#include "support/GlyphRecorder.h"
 #include "support/ImageCompare.h"
 #include "support/SnapshotBuilder.h"
 #include "support/SyntheticMouse.h"
@@ -612,6 +614,77 @@ TEST_F (StereoScopeTest, RateAndDecimationMayChangeWhileTheScopeReads)
     scope.pushMix (Pairs::sine (5000, 0.1f, 0.1f));
     scope.view.tick (frame);
     EXPECT_EQ (scope.view.getMixCount(), 1249);
+}
+
+TEST_F (StereoScopeTest, ReadingsStayWholeInsideTheirRowsAndApart)
+{
+    // At 232 x 330, scale 1, the content runs from x 10 to 222; labels take 0.42 of it (to 99).
+    // Text size 3: the disc area is 12 taller than it needs, so the rows block (66 high) moves
+    // up by 6: rows of 16 from y 249. Text size 6: rows of 24 from 223.
+    struct Case
+    {
+        int textSize;
+        float top, pitch;
+    };
+
+    const juce::String minus (juce::CharPointer_UTF8 ("\xe2\x88\x92"));
+
+    tn::StereoReading mix, reference;
+    mix.valid = reference.valid = true;
+    mix.correlation = 0.5f;
+    mix.sideToMidDb = -12.34f;
+    mix.balance = 0.13165f;          // R 2.3 dB
+    reference.correlation = -0.25f;
+    reference.sideToMidDb = -3.0f;
+    reference.balance = -0.2f;       // L 3.5 dB
+
+    const char* const labels[] { "Correlation", "Width (S/M)", "Balance" };
+    const juce::String values[3][2] { { "+0.50", minus + "0.25" }, { minus + "12.3 dB", minus + "3.0 dB" }, { "R 2.3 dB", "L 3.5 dB" } };
+
+    for (const auto& c : { Case { 3, 249.0f, 16.0f }, Case { 6, 223.0f, 24.0f } })
+    {
+        vl::textSizeSetting().store (c.textSize);
+        Scope s;
+        s.view.getStaticLayer().enabled = false;
+        s.view.setAnalysis (SnapshotBuilder().mixStereo (mix).referenceStereo (reference));
+        s.view.tick (frame);
+        const auto texts = recordTexts (s.view);
+
+        for (int i = 0; i < 3; ++i)
+        {
+            const juce::Rectangle<float> row (10.0f, c.top + (float) i * c.pitch, 212.0f, c.pitch);
+            auto inRow = textsBetween (texts, row.getY(), row.getBottom());
+            std::sort (inRow.begin(), inRow.end(), [] (const auto& a, const auto& b) { return a.bounds.getX() < b.bounds.getX(); });
+            ASSERT_EQ (inRow.size(), 3u) << "text size " << c.textSize << ", row " << labels[i];
+
+            // The label, then each value whole, or without its unit.
+            EXPECT_EQ (inRow[0].text, juce::String (labels[i]).removeCharacters (" "));
+            EXPECT_LE (inRow[0].bounds.getRight(), 10.0f + 0.42f * 212.0f);
+
+            for (int j = 0; j < 2; ++j)
+            {
+                const auto& v = values[i][j];
+                const auto& drawn = inRow[(size_t) j + 1].text;
+                EXPECT_TRUE (drawn == v.removeCharacters (" ") || drawn == tn::splitUnit (v).number.removeCharacters (" "))
+                    << "text size " << c.textSize << ": " << drawn << " for " << v;
+            }
+
+            // Both values lose their unit or neither does.
+            EXPECT_EQ (inRow[1].text.endsWith ("dB"), inRow[2].text.endsWith ("dB")) << "text size " << c.textSize;
+
+            for (size_t j = 0; j < inRow.size(); ++j)
+            {
+                EXPECT_TRUE (row.contains (inRow[j].bounds)) << "text size " << c.textSize << ": " << inRow[j].text << " at "
+                                                             << inRow[j].bounds.toString() << " leaves " << row.toString();
+
+                if (j > 0)
+                    EXPECT_GE (inRow[j].bounds.getX() - inRow[j - 1].bounds.getRight(), 2.0f)
+                        << "text size " << c.textSize << ": " << inRow[j - 1].text << " touches " << inRow[j].text;
+            }
+        }
+    }
+
+    vl::textSizeSetting().store (3);
 }
 
 } // namespace

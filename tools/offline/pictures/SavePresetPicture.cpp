@@ -24,7 +24,7 @@ public:
 
     void pose (const PictureRequest&) override
     {
-        dialog.open (window, lookAndFeel, {});
+        dialog.open (window, lookAndFeel, lookAndFeel.scale, {});
 
         if (auto* field = dialog.getDialog()->getTextEditor ("name"))
             field->setText (" Mix: Take 2? ");

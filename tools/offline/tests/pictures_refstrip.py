@@ -18,6 +18,7 @@ import tempfile
 from png_pixels import read_png
 
 ACCENT = (0xff, 0xb3, 0x2e)
+TEXT = (0xe6, 0xe8, 0xec)
 REFERENCE_MORE = (0xf5, 0x3d, 0x42)
 
 
@@ -143,6 +144,29 @@ def check_strip(p):
         p.render("refstrip", f"strip-skin{skin}", "--skin", str(skin), section="4,8")
 
 
+def check_narrow_header(p):
+    # Narrow strips at scale 1 (124 high): the header row runs from y 8 to 32 and its texts from
+    # x 14 to 12 before "Loop section" (at 412: 92 - 12 = 80; at 368: 48 - 12 = 36); the line
+    # under the waveform from y 99 to 116. Nothing of the header lies in the 14 pixels of margin
+    # or between the texts' end and the button, the file's name (in the text colour) stays on
+    # screen and the section (in the accent) too.
+    def lit(c):
+        return max(c[:3]) > 0x60
+    for width, texts_end, loop_x in [(412, 80, 92), (368, 36, 48)]:
+        strip = p.render("refstrip", f"strip-{width}-long-name", "--size", f"{width}x124", section="4,8",
+                         reference="A Long Reference Song Name, Final Master.wav")
+        margin = [(x, y) for x in range(0, 14) for y in range(8, 32) if lit(strip.pixel(x, y))]
+        check(f"{width}: nothing of the header in its left margin", not margin, str(margin[:4]))
+        gap = [(x, y) for x in range(texts_end + 1, loop_x - 1) for y in range(8, 32) if lit(strip.pixel(x, y))]
+        check(f"{width}: nothing of the header before Loop section", not gap, str(gap[:4]))
+        name = [x for x in range(14, width - 14) for y in range(99, 116) if near(strip.pixel(x, y), TEXT, 40)]
+        check(f"{width}: the name under the waveform", len(name) > 40 and min(name) <= 16, str(name[:3]))
+        header = [(x, y) for x in range(14, texts_end + 1) for y in range(8, 32)]
+        below = [(x, y) for x in range(14, width - 14) for y in range(99, 116)]
+        accent = [xy for xy in header + below if near(strip.pixel(*xy), ACCENT, 40)]
+        check(f"{width}: the section in the accent", len(accent) > 20, str(len(accent)))
+
+
 def check_pill(p):
     loaded = p.render("refpill", "pill-loaded", "--scale", "2")
     # The outline is 1.2 pixels wide around y = 1: six tenths of row 1, over the faint body.
@@ -187,11 +211,13 @@ def main():
         sox("-n", "-r", "44100", "-c", "2", "-b", "24", "loud.wav", "synth", "10", "sine", "1000", "vol", "0.5")
         sox("-n", "-r", "44100", "-c", "2", "-b", "24", "quiet.wav", "synth", "10", "sine", "1000", "vol", "0.005")
         sox("loud.wav", "quiet.wav", "ref.wav")
+        sox("ref.wav", "A Long Reference Song Name, Final Master.wav")
         sox("-n", "-r", "48000", "-c", "2", "-b", "24", "mix.wav", "synth", "3", "sine", "440", "vol", "0.3")
         with open("bad.wav", "w") as f:
             f.write("not audio at all")
         pictures = Pictures(tool, folder, gallery)
         check_strip(pictures)
+        check_narrow_header(pictures)
         check_pill(pictures)
         check_overlay(pictures)
     print("ok: pictures of the reference strip, pill and drop overlay in " + gallery)

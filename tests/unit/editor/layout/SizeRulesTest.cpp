@@ -71,18 +71,21 @@ TEST_F (SizeRules, DesignAndMinimumSizes)
         { "default", 3, {}, 1220, 1060, 360 },
         { "default, text 1", 1, {}, 1220, 1060, 360 },
         { "default, text 6", 6, {}, 1220, 1060, 360 },
-        // Controls bar: column max (656, R(554 t + 66) + 16), height + R(24 t + 16).
+        // Controls bar: column max (656, its width + 16), height + R(24 t + 16). Its width: the
+        // row 462 t + 54 with the short labels (measured: "Smoothing" 44, 53, 79 and "Tilt" 13,
+        // 16, 23 at t 0.82, 1, 1.5), the insets 20 and 10 for rounding: 520 (ceil of 519.84),
+        // 615 and 879.
         { "controls bar, text 1", 1, { true, true, true, true }, 1220, 1060, 360 + 36 },
         { "controls bar, text 3", 3, { true, true, true, true }, 1220, 1060, 400 },
-        { "controls bar, text 6", 6, { true, true, true, true }, 1220, 240 + 164 + 897 + 16, 412 },
+        { "controls bar, text 6", 6, { true, true, true, true }, 1220, 240 + 164 + 879 + 16, 412 },
         // Strip: R(44 t + 80).
         { "strip, text 1", 1, { true, true, true, false, true }, 1220, 1060, 116 + 360 },
         { "strip, text 3", 3, { true, true, true, false, true }, 1220, 1060, 484 },
-        { "strip and bar, text 6", 6, { true, true, true, true, true }, 1220, 1317, 146 + 412 },
+        { "strip and bar, text 6", 6, { true, true, true, true, true }, 1220, 1299, 146 + 412 },
         { "graph and dynamics", 3, { true, false, true }, 980, 820, 360 },
         { "graph and scope", 3, { true, true, false }, 1056, 896, 360 },
         { "graph alone", 3, { true, false, false }, 816, 656, 360 },
-        { "graph alone, bar, text 6", 6, { true, false, false, true }, 816, 913, 412 },
+        { "graph alone, bar, text 6", 6, { true, false, false, true }, 816, 895, 412 },
         // Graph off: the panels (172 + 232 + 8 = 412), at least the two-row top bar; the height
         // gains the second row R(34 t) because the panels are narrower than the one-row bar.
         { "scope and dynamics", 3, { false, true, true }, 412, 412, 540 + 34 },
@@ -207,6 +210,40 @@ TEST_F (SizeRules, WindowScaleAndTwoRowTopBar)
     }
 }
 
+TEST_F (SizeRules, TheScaleKeepsTheControlsBarsRow)
+{
+    // Where the controls bar needs more than the content width (text size 6: 895 with the graph
+    // alone, 1299 with both panels), the window's width is divided by that, not by the content's
+    // 816 or 1220; elsewhere nothing changes.
+    struct Case
+    {
+        const char* what;
+        int textSize;
+        Switches on;
+        int width, height, scaleWidth;
+        float scale;
+    };
+
+    const Case cases[] {
+        { "graph alone, bar, text 6", 6, { true, false, false, true }, 1416, 1258, 895, 1416.0f / 895.0f },
+        { "both panels, bar, text 6", 6, { true, true, true, true }, 1317, 800, 1299, 1317.0f / 1299.0f },
+        { "both panels, bar, text 5", 5, { true, true, true, true }, 1317, 800, 1220, 1317.0f / 1220.0f },
+        { "default", 3, {}, 1220, 540, 1220, 1.0f },
+        { "graph off, text 6", 6, { false, true, true }, 1258, 1800, 515, 2.2f },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto in = inputs (textScaleOf (c.textSize), c.on);
+        EXPECT_EQ (tn::getScaleWidth (in), c.scaleWidth) << c.what;
+        EXPECT_FLOAT_EQ (tn::computeWindowScale (c.width, c.height, in).uiScale, c.scale) << c.what;
+    }
+
+    // The bar's width, to be placed with its controls at that scale, fits: its row at s is at
+    // most s times its design width.
+    EXPECT_FLOAT_EQ (tn::getControlsBarDesignWidth (1.5f), 462.0f * 1.5f + 54.0f + 79.0f + 23.0f + 30.0f);
+}
+
 TEST_F (SizeRules, ResizeLimits)
 {
     struct Case
@@ -219,7 +256,7 @@ TEST_F (SizeRules, ResizeLimits)
 
     const Case cases[] {
         { "default", 3, {}, { 1060, 360, 3600, 1800, 0.0 } },
-        { "controls bar, text 6", 6, { true, true, true, true }, { 1317, 412, 3600, 1800, 0.0 } },
+        { "controls bar, text 6", 6, { true, true, true, true }, { 1299, 412, 3600, 1800, 0.0 } },
         { "graph off", 3, { false, true, true }, { 412, 574, 3600, 1800, 412.0 / 574.0 } },
         { "graph off, strip", 3, { false, true, true, false, true }, { 412, 698, 3600, 1800, 412.0 / 698.0 } },
         { "graph off, dynamics, text 1", 1, { false, false, true }, { 315, 568, 3600, 1800, 315.0 / 568.0 } },

@@ -205,17 +205,17 @@ TEST_F (WindowLayoutTest, TopBarFormsSwitchAtTheirThresholds)
     // Text size 3: one row down to 922 (923 - 1); there E = 655 and the pill (x = 220) has
     // 655 - 220 - 12 - 298 - 68 - 14 = -23 for its 142: narrow; the Listen caption still fits
     // (655 - 298 - 264 - 12 - 68 = 13). Two rows: compact top row below R(368 + 200) = 568,
-    // compact second row below 80 + 14 + 8 + 96 + 4 + 10 + 164 + 14 = 390. In two rows the maker
-    // title needs 44 + 103 + 103 + 20 + 14 = 284 left of E (301 at 568, 365 at 567 with the
-    // compact icons, 187 at 389), and the pill has E - x - 12 - 14 for its 142.
+    // compact second row below what its wide form holds: 14 + 110 + 8 + 96 + 10 + 164 + 8 = 410.
+    // In two rows the maker title needs 44 + 103 + 103 + 20 + 14 = 284 left of E (301 at 568,
+    // 365 at 567 with the compact icons, 207 at 409), and the pill has E - x - 12 - 14 for its 142.
     const Case cases[] {
         { "default", 1220, 540, 3, {}, false, false, false, true, true, false },
         { "one row at its narrowest", 922, 540, 3, {}, false, false, false, true, true, true },
         { "two rows", 921, 540, 3, {}, true, false, false, true, false, false },
         { "two rows, wide top row", 568, 540, 3, {}, true, false, false, true, false, true },
         { "compact top row", 567, 540, 3, {}, true, true, false, true, false, true },
-        { "compact second row", 389, 540, 3, {}, true, true, true, false, false, true },
-        { "second row at its threshold", 390, 540, 3, {}, true, true, false, false, false, true },
+        { "compact second row", 409, 540, 3, {}, true, true, true, false, false, true },
+        { "second row at its threshold", 410, 540, 3, {}, true, true, false, false, false, true },
         // Matching at 1220 (status 164 wide): N = 362 and the pill still fits (721 - 362 - 68 - 14 - 142 = 135).
         { "match on", 1220, 540, 3, withMatch(), false, false, false, true, true, false },
         // Text size 6: one row needs 1315; at 1314 E = 934, x = 313, N = 436: narrow pill, caption fits (12).
@@ -288,6 +288,8 @@ std::vector<SizeCase> sizeTable()
     const auto sending = make ([] (Options& o) { o.link = o.sending = true; });
     const auto sendingSlots = make ([] (Options& o) { o.link = o.slots = o.sending = o.update = true; });
     const auto bar = make ([] (Options& o) { o.sidebar = true; });
+    const auto graphAloneBar = make ([] (Options& o) { o.sidebar = true; o.stereo = o.dynamics = false; });
+    const auto graphOffMatch = make ([] (Options& o) { o.graph = false; o.match = true; });
     const auto everything = make ([] (Options& o) { o.sidebar = o.strip = o.update = o.link = o.slots = o.match = true; o.bandCount = 3; });
     const auto graphOff = make ([] (Options& o) { o.graph = false; });
     const auto scopeOnly = make ([] (Options& o) { o.graph = false; o.dynamics = false; o.bands = false; });
@@ -303,6 +305,9 @@ std::vector<SizeCase> sizeTable()
         { "text 6", 1220, 540, 6, {} },
         { "text 6, controls bar at its minimum", 1317, 412, 6, bar },
         { "controls bar", 1220, 580, 3, bar },
+        { "text 6, controls bar, tall", 1317, 800, 6, bar },
+        { "text 6, graph alone with the controls bar, tall", 1416, 1258, 6, graphAloneBar },
+        { "text 6, graph off, match, tall", 1258, 1800, 6, graphOffMatch },
         { "three slot buttons", 1220, 540, 3, slots },
         { "slot buttons, update, match", 1220, 540, 3, slotsBusy },
         { "slot buttons at the minimum, text 6", 1060, 360, 6, slotsBusy },
@@ -375,6 +380,18 @@ void checkInvariants (const tn::WindowLayout& l, const tn::LayoutInputs& in, con
                 EXPECT_FALSE (overlaps (panels[i]->bounds, panels[j]->bounds)) << what << ": panels " << i << " and " << j;
             }
 
+    // The controls bar holds its row.
+    const tn::Placement* bar[] { &l.controlsBar.speedLabel, &l.controlsBar.speedBox, &l.controlsBar.smoothingLabel,
+                                 &l.controlsBar.smoothingSegments, &l.controlsBar.tiltLabel, &l.controlsBar.tiltSegments,
+                                 &l.controlsBar.relativeButton };
+
+    for (auto* c : bar)
+        if (c->visible)
+        {
+            EXPECT_TRUE (l.controlsBarBounds.contains (c->bounds))
+                << what << ": a control of the bar at " << c->bounds.toString() << " outside " << l.controlsBarBounds.toString();
+        }
+
     // The titles end before the first item right of them.
     const auto titlesRight = (int) std::ceil (l.paint.productTitle.getX() + tn::getProductTextWidth (l.uiScale, l.textScale)
                                               + (l.makerTitleShown ? tn::getMakerTitleWidth (l.uiScale, l.textScale) : 0.0f));
@@ -387,6 +404,48 @@ void checkInvariants (const tn::WindowLayout& l, const tn::LayoutInputs& in, con
 }
 
 } // namespace
+
+TEST_F (WindowLayoutTest, RowsHoldWhatTheyShowAtTextSizeSix)
+{
+    // The graph alone with the controls bar, 1416 x 1258: the scale is 1416 / 895 (the bar's
+    // 879 + 16, not the graph's 816), 1.5821; content from R(8 s) = 13, 1390 wide; the bar's row
+    // from 13 + R(10 s) = 29 to 1387.
+    {
+        Options o;
+        o.sidebar = true;
+        o.stereo = o.dynamics = false;
+        const auto l = tn::computeWindowLayout (makeInputs (1416, 1258, 6, o));
+        EXPECT_FLOAT_EQ (l.uiScale, 1416.0f / 895.0f);
+        EXPECT_EQ (l.controlsBarBounds.getX(), 13);
+        EXPECT_EQ (l.controlsBarBounds.getWidth(), 1390);
+        EXPECT_EQ (l.controlsBar.speedLabel.bounds.getX(), 29);
+        EXPECT_LE (l.controlsBar.relativeButton.bounds.getRight(), 1387);
+    }
+
+    // Both panels with the bar at 1317 x 800: scale 1317 / 1299; content 1301 wide from 8. The
+    // scope would grow to a quarter of it (325) but gives way to the bar's ceil (879 s) = 892:
+    // 1301 - 8 - 158 - 8 - 892 = 235 = R(232 s), from x 1074. The bar's row ends by 8 + 892 - 10.
+    {
+        Options o;
+        o.sidebar = true;
+        const auto l = tn::computeWindowLayout (makeInputs (1317, 800, 6, o));
+        EXPECT_FLOAT_EQ (l.uiScale, 1317.0f / 1299.0f);
+        EXPECT_EQ (l.stereoScope.bounds.getX(), 1074);
+        EXPECT_EQ (l.stereoScope.bounds.getWidth(), 235);
+        EXPECT_EQ (l.dynamicsPanel.bounds.getX(), 908);
+        EXPECT_LE (l.controlsBar.relativeButton.bounds.getRight(), 890);
+    }
+
+    // Without the graph, matching, 1258 x 1800: scale 2.2 (st 3.3), two rows. The wide second row
+    // would hold 31 + 363 + 18 + 2 x 158 + 22 + 541 + 18 = 1309: too wide, so it is compact,
+    // 31 + 251 + 13 + 2 x 139 + 13 + 304 = 890 to the match status's right end.
+    {
+        const auto l = tn::computeWindowLayout (makeInputs (1258, 1800, 6, [] { Options o; o.graph = false; o.match = true; return o; }()));
+        EXPECT_FLOAT_EQ (l.uiScale, 2.2f);
+        EXPECT_TRUE (l.compactSecondRow);
+        EXPECT_EQ (l.matchStatus.bounds.getRight(), 890);
+    }
+}
 
 TEST_F (WindowLayoutTest, InvariantsOverSizes)
 {
@@ -410,11 +469,13 @@ TEST_F (WindowLayoutTest, InvariantsOverWidthsFromTheMinimum)
     RealPill longName ("A very long reference song name, remastered, extended version");
 
     // Every text size, from each configuration's minimum width upwards; with the graph on at the
-    // minimum height and at the height that keeps the default proportions (so the scale grows),
-    // with the graph off at the fixed aspect.
+    // minimum height, at the height that keeps the default proportions (so the scale grows) and
+    // at the tallest (so the width alone sets the scale), with the graph off at the fixed aspect.
+    enum class Height { minimum, proportional, tall };
+
     for (const auto& c : sizeTable())
         for (int textSize = 1; textSize <= 6; ++textSize)
-            for (const auto proportional : { false, true })
+            for (const auto height : { Height::minimum, Height::proportional, Height::tall })
             {
                 auto in = makeInputs (c.width, c.height, textSize, c.o);
                 in.pillWidth = longName.widthFunction();
@@ -422,9 +483,10 @@ TEST_F (WindowLayoutTest, InvariantsOverWidthsFromTheMinimum)
 
                 for (in.width = limits.minWidth; in.width < limits.minWidth + 1600; in.width += 11)
                 {
-                    in.height = limits.aspect > 0 ? juce::roundToInt (in.width / limits.aspect)
-                              : proportional    ? juce::jmax (limits.minHeight, in.width * 540 / 1220)
-                                                : limits.minHeight;
+                    in.height = limits.aspect > 0            ? juce::roundToInt (in.width / limits.aspect)
+                              : height == Height::proportional ? juce::jmax (limits.minHeight, in.width * 540 / 1220)
+                              : height == Height::tall         ? limits.maxHeight
+                                                               : limits.minHeight;
                     checkInvariants (tn::computeWindowLayout (in), in,
                                      std::string (c.what) + ", text " + std::to_string (textSize) + " at "
                                          + std::to_string (in.width) + " x " + std::to_string (in.height));
@@ -539,13 +601,15 @@ TEST_F (WindowLayoutTest, ControlsBarRowAndDivider)
     // 1220 x 580, controls bar on: content height 530, so the scope is min (301, 265) = 265; the
     // column (8, 42, 767); the bar R(R(24 + 16) x 1) = 40 high; its inner area (18, 50, 747, 24)
     // holds the row (24 high at 50 + 12 - 12). The long labels need 46 + 462 + (8 + 116) + (8 + 76)
-    // = 716. At 1000 the inner area is 546 wide: short labels "Smoothing" (8 + 53), "Tilt" (8 + 16).
+    // = 716. At 1000 the scope (a quarter of 984: 246) gives way to the bar, whose design width is
+    // 615: 984 - 8 - 156 - 8 - 615 = 197, but not below 232; the inner area is 560 wide: short
+    // labels "Smoothing" (8 + 53), "Tilt" (8 + 16).
     // The divider sits 9 right of the speed box, 3 below the row's top, 1 wide, 24 - 6 high.
     const Case cases[] {
         { 1220, 3, false, "Smoothing (per octave)", { 8, 42, 767, 40 }, { 18, 50, 44, 24 }, { 62, 50, 84, 24 },
           { 164, 50, 124, 24 }, { 442, 50, 84, 24 }, { 646, 50, 80, 24 }, { 155, 53, 1, 18 }, { 8, 90, 767, 424 } },
-        { 1000, 3, true, "Smoothing", { 8, 42, 566, 40 }, { 18, 50, 44, 24 }, { 62, 50, 84, 24 },
-          { 164, 50, 61, 24 }, { 379, 50, 24, 24 }, { 523, 50, 80, 24 }, { 155, 53, 1, 18 }, { 8, 90, 566, 424 } },
+        { 1000, 3, true, "Smoothing", { 8, 42, 580, 40 }, { 18, 50, 44, 24 }, { 62, 50, 84, 24 },
+          { 164, 50, 61, 24 }, { 379, 50, 24, 24 }, { 523, 50, 80, 24 }, { 155, 53, 1, 18 }, { 8, 90, 580, 424 } },
     };
 
     Options bar;
