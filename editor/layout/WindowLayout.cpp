@@ -129,7 +129,7 @@ namespace
     {
         auto& L = p.L;
         const auto& in = p.in;
-        const auto s = p.s, t = p.t, st = p.st;
+        const auto s = p.s, st = p.st;
         auto row1 = L.topBarRow1;
         p.row2Left = L.topBarRow2;
 

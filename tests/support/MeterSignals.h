@@ -3,9 +3,12 @@
 
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace tn::test
@@ -135,6 +138,12 @@ void playNoise (double rate, const std::vector<Segment>& segments, int chunkFram
     playProgramme (rate, segments, chunkFrames,
                    [&] (int channel, int64_t, double gain) { return (float) (gain * noise.next (channel)); },
                    consume);
+}
+
+/** A parameterised test's name for its sample rate: "44100Hz". */
+inline std::string rateName (const ::testing::TestParamInfo<double>& info)
+{
+    return std::to_string ((int) info.param) + "Hz";
 }
 
 } // namespace tn::test

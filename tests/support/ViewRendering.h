@@ -15,6 +15,9 @@
 namespace tn::test
 {
 
+/** The default skin's accent, which a fresh user's views draw with. */
+inline const juce::Colour defaultAccent (0xffffb32e);
+
 /** The component and its children painted into a new ARGB image of its size, as its window would
     paint them at a display scale of 1. */
 inline juce::Image renderComponent (juce::Component& component)

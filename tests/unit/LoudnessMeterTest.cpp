@@ -28,14 +28,9 @@ namespace
             return m;
         }
     };
-
-    std::string rateName (const ::testing::TestParamInfo<double>& info)
-    {
-        return std::to_string ((int) info.param) + "Hz";
-    }
 }
 
-INSTANTIATE_TEST_SUITE_P (Rates, LoudnessAtRate, ::testing::Values (44100.0, 48000.0, 96000.0), rateName);
+INSTANTIATE_TEST_SUITE_P (Rates, LoudnessAtRate, ::testing::Values (44100.0, 48000.0, 96000.0), tn::test::rateName);
 
 // Tech 3341 cases 1 to 5: stereo 1 kHz sines; the integrated loudness (and for the steady cases
 // the momentary and short-term loudness) must read within 0.1 LU.

@@ -145,14 +145,9 @@ namespace
     };
 
     class OracleAtRate : public ::testing::TestWithParam<double> {};
-
-    std::string rateName (const ::testing::TestParamInfo<double>& info)
-    {
-        return std::to_string ((int) info.param) + "Hz";
-    }
 }
 
-INSTANTIATE_TEST_SUITE_P (Rates, OracleAtRate, ::testing::Values (44100.0, 48000.0, 96000.0), rateName);
+INSTANTIATE_TEST_SUITE_P (Rates, OracleAtRate, ::testing::Values (44100.0, 48000.0, 96000.0), tn::test::rateName);
 
 TEST_P (OracleAtRate, SeededNoiseWithLevelStepsAgrees)
 {

@@ -15,7 +15,6 @@ namespace tn::test
 namespace
 {
 
-const juce::Colour accent (0xffffb32e);
 
 /** The window beneath the overlay: a plain ground that counts the presses it gets. */
 struct Beneath : juce::Component
@@ -96,8 +95,8 @@ TEST (DropOverlay, BackdropIconAndTexts)
     EXPECT_TRUE (pixelNear (image, 0, 200, ground));
 
     // The icon's shaft down the middle, 51 to 17 pixels above the centre.
-    EXPECT_TRUE (pixelNear (image, cx, cy - 38, accent, 6));
-    EXPECT_GT (countPixels (image, near (accent, 10), { cx - 17, cy - 51, 34, 34 }), 60);
+    EXPECT_TRUE (pixelNear (image, cx, cy - 38, defaultAccent, 6));
+    EXPECT_GT (countPixels (image, near (defaultAccent, 10), { cx - 17, cy - 51, 34, 34 }), 60);
 
     // The invitation in the text colour, the formats in the dim one.
     const auto invitation = boundsOfPixels (image, near (juce::Colour (vl::colours::text), 30), { 2, cy - 9, 596, 26 });

@@ -15,7 +15,6 @@ namespace tn::test
 namespace
 {
 
-const juce::Colour accent (0xffffb32e);
 const juce::Colour warning (0xfff53d42);   // the default skin's referenceMore
 
 /** An opaque window background under the pill, as the top bar gives it. */
@@ -200,11 +199,11 @@ TEST (RefPill, LooksOnPixels)
     // Loaded: a faint accent body outlined in the accent.
     pill.setState ("Song", false, "", false, true);
     auto image = renderComponent (backdrop);
-    const auto body = blend (background, accent, 0x1f / 255.0f);
+    const auto body = blend (background, defaultAccent, 0x1f / 255.0f);
     EXPECT_TRUE (pixelNear (image, 100, 3, body));
-    EXPECT_TRUE (pixelNear (image, 100, 1, blend (body, accent, 0.6f), 4));
-    EXPECT_TRUE (pixelNear (image, 100, 22, blend (body, accent, 0.6f), 4));
-    EXPECT_GT (countPixels (image, near (accent, 8), { 7, 4, 14, 16 }), 10);   // the note
+    EXPECT_TRUE (pixelNear (image, 100, 1, blend (body, defaultAccent, 0.6f), 4));
+    EXPECT_TRUE (pixelNear (image, 100, 22, blend (body, defaultAccent, 0.6f), 4));
+    EXPECT_GT (countPixels (image, near (defaultAccent, 8), { 7, 4, 14, 16 }), 10);   // the note
 
     // Failed: the outline, the icon and the label in referenceMore on a plain control.
     pill.setState ("", false, "Song.wav has no audio.", false, false);

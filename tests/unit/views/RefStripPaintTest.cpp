@@ -15,7 +15,6 @@ namespace tn::test
 namespace
 {
 
-const juce::Colour accent (0xffffb32e);   // the default skin's
 const juce::Colour white (0xffffffff);
 const juce::Colour black (0xff000000);
 
@@ -72,7 +71,7 @@ TEST_F (PaintedStrip, TheSectionIsLitItsSurroundingsDimmedAndItsEdgesMarked)
 
     const auto inside = x (7.5);
     const auto alpha = 0.1f + (0.03f - 0.1f) * ((float) y + 0.5f - (float) area().getY()) / (float) area().getHeight();
-    EXPECT_TRUE (pixelNear (marked, inside, y, blend (whole.getPixelAt (inside, y), accent, alpha)));
+    EXPECT_TRUE (pixelNear (marked, inside, y, blend (whole.getPixelAt (inside, y), defaultAccent, alpha)));
 
     // Edge lines three pixels wide in the accent at 0xe6, handles of the accent at the middle.
     const auto y0 = area().getCentreY();
@@ -80,14 +79,14 @@ TEST_F (PaintedStrip, TheSectionIsLitItsSurroundingsDimmedAndItsEdgesMarked)
     for (auto edge : { 6.0, 8.0 })
     {
         const auto ex = (int) std::lround (strip.timeToX (edge)) - 1;
-        EXPECT_TRUE (pixelNear (marked, ex, y, blend (whole.getPixelAt (ex, y), accent, 0xe6 / 255.0f), 6)) << edge;
-        EXPECT_TRUE (pixelNear (marked, ex, y0, accent)) << edge;
-        EXPECT_TRUE (pixelNear (marked, ex - 3, y0, accent)) << edge;            // 10 wide
-        EXPECT_TRUE (pixelNear (marked, ex + 5, y0, accent)) << edge;
-        EXPECT_FALSE (pixelNear (marked, ex + 7, y0, accent, 40)) << edge;
-        EXPECT_TRUE (pixelNear (marked, ex + 3, y0 - 12, accent)) << edge;       // 36 high
-        EXPECT_TRUE (pixelNear (marked, ex + 3, y0 + 12, accent)) << edge;
-        EXPECT_FALSE (pixelNear (marked, ex + 3, y0 + 21, accent, 40)) << edge;
+        EXPECT_TRUE (pixelNear (marked, ex, y, blend (whole.getPixelAt (ex, y), defaultAccent, 0xe6 / 255.0f), 6)) << edge;
+        EXPECT_TRUE (pixelNear (marked, ex, y0, defaultAccent)) << edge;
+        EXPECT_TRUE (pixelNear (marked, ex - 3, y0, defaultAccent)) << edge;            // 10 wide
+        EXPECT_TRUE (pixelNear (marked, ex + 5, y0, defaultAccent)) << edge;
+        EXPECT_FALSE (pixelNear (marked, ex + 7, y0, defaultAccent, 40)) << edge;
+        EXPECT_TRUE (pixelNear (marked, ex + 3, y0 - 12, defaultAccent)) << edge;       // 36 high
+        EXPECT_TRUE (pixelNear (marked, ex + 3, y0 + 12, defaultAccent)) << edge;
+        EXPECT_FALSE (pixelNear (marked, ex + 3, y0 + 21, defaultAccent, 40)) << edge;
     }
 
     // The whole song again: no marks at all.
