@@ -226,6 +226,55 @@ TEST_F (SendLink, ReferenceFileSuppressesTheLinkLatency)
     EXPECT_TRUE (latencyBecomes (receiver, linkDelay));
 }
 
+/** When the sender goes away the receiver's link ends, and with it the reference: its readings
+    and curves do not stay on screen as if the sender's last moments were still the reference. */
+TEST_F (SendLink, NothingOfTheSenderStaysWhenTheLinkGoesAway)
+{
+    auto& sender = rig.add();
+    auto& receiver = rig.add();
+    receiver.stopAnalysisThread();
+    sender.setSend (true, true);
+    ASSERT_TRUE (latencyBecomes (receiver, linkDelay));
+
+    auto run = [&] (int blocks, bool withSender)
+    {
+        for (int block = 0; block < blocks; ++block)
+        {
+            if (withSender)
+                rig.process (sender, 1);
+
+            rig.process (receiver, 2);
+            (*rig.head.samples) += blockSize;
+
+            if (block % 4 == 3)
+                receiver.engine.processPending();
+        }
+    };
+
+    run (300, true);   // 3.2 s
+    receiver.engine.processPending();
+    tn::AnalysisSnapshot linked;
+    receiver.engine.getSnapshot (linked);
+    ASSERT_TRUE (linked.hasReference);
+    ASSERT_GT (linked.referenceReading.integrated, -20.0f);
+
+    run (40, true);    // still waiting in the receiver's ring when the sender goes
+    rig.remove (sender);
+    ASSERT_TRUE (latencyBecomes (receiver, 0));
+
+    run (100, false);  // about a second
+    receiver.engine.processPending();
+    tn::AnalysisSnapshot after;
+    receiver.engine.getSnapshot (after);
+    EXPECT_FALSE (after.hasReference);
+    EXPECT_FALSE (after.hasDifference);
+    EXPECT_EQ (after.referenceIntegrated, -999.0f);
+    EXPECT_EQ (after.referenceReading.integrated, -999.0f);
+    EXPECT_EQ (after.referenceReading.truePeakDb, -999.0f);
+    EXPECT_FALSE (after.referenceStereoAverage.valid);
+    EXPECT_TRUE (after.status.startsWith ("No reference signal."));
+}
+
 //==============================================================================
 /** Stale cells: a stopped transport, an earlier pass over the same positions and an earlier
     owner of the slot all read as silence, never as old audio. */
