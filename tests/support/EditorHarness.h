@@ -56,6 +56,7 @@ struct EditorTestAccess
     static int appliedSkin (TonmirraEditor& e)                       { return e.appliedSkin; }
     static int appliedTextSize (TonmirraEditor& e)                   { return e.appliedTextSize; }
     static int snapshotsCopied (TonmirraEditor& e)                   { return e.snapshotsCopied; }
+    static const AnalysisSnapshot& frameSnapshot (TonmirraEditor& e) { return e.frameSnapshot; }
     static juce::Rectangle<int> controlsBarBounds (TonmirraEditor& e) { return e.controlsBarBounds; }
 
     /** The window's buttons by their caption or name ("Low", "Mono", "Send", "1", "Spectrum" ...). */
