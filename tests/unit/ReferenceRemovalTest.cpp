@@ -5,6 +5,7 @@
 #include "support/MessagePump.h"
 #include "support/ProcessorHarness.h"
 #include "support/ReferenceFiles.h"
+#include "support/SnapshotChecks.h"
 #include "support/StateChunks.h"
 
 #include <gtest/gtest.h>
@@ -80,32 +81,6 @@ juce::File toneFile (const juce::String& name, float amplitude, double seconds =
     const auto file = makeTempFolder ("removal").getChildFile (name);
     writeAudioFile (file, makeSine (2, (int) (seconds * rate), rate, 1000.0, amplitude), rate, 24);
     return file;
-}
-
-const juce::String noReferenceSignal = "No reference signal. Route your reference track to the sidechain input, "
-                                       "or drop an audio file here";
-
-/** What a snapshot holds of a reference that is not there. */
-void expectNoReference (const AnalysisSnapshot& s)
-{
-    EXPECT_FALSE (s.referenceIsFile);
-    EXPECT_FALSE (s.hasReference);
-    EXPECT_FALSE (s.hasDifference);
-    EXPECT_EQ (s.status, noReferenceSignal);
-    EXPECT_EQ (s.referenceIntegrated, -999.0f);
-    EXPECT_EQ (s.matchGainDb, 0.0f);
-
-    const auto& r = s.referenceReading;
-    EXPECT_FALSE (r.valid);
-    EXPECT_EQ (r.integrated, -999.0f);
-    EXPECT_LE (r.shortTerm, -69.0f);   // silence: nothing to show
-    EXPECT_LE (r.momentary, -69.0f);
-    EXPECT_EQ (r.range, -1.0f);
-    EXPECT_EQ (r.truePeakDb, -999.0f);
-    EXPECT_EQ (r.samplePeakDb, -999.0f);
-    EXPECT_EQ (r.maxRmsDb, -999.0f);
-    EXPECT_FALSE (s.referenceStereoNow.valid);
-    EXPECT_FALSE (s.referenceStereoAverage.valid);
 }
 
 struct RemovalCase

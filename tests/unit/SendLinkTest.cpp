@@ -6,6 +6,7 @@
 #include "shared/Settings.h"
 #include "support/HostTransport.h"
 #include "support/MessagePump.h"
+#include "support/SnapshotChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -266,13 +267,7 @@ TEST_F (SendLink, NothingOfTheSenderStaysWhenTheLinkGoesAway)
     receiver.engine.processPending();
     tn::AnalysisSnapshot after;
     receiver.engine.getSnapshot (after);
-    EXPECT_FALSE (after.hasReference);
-    EXPECT_FALSE (after.hasDifference);
-    EXPECT_EQ (after.referenceIntegrated, -999.0f);
-    EXPECT_EQ (after.referenceReading.integrated, -999.0f);
-    EXPECT_EQ (after.referenceReading.truePeakDb, -999.0f);
-    EXPECT_FALSE (after.referenceStereoAverage.valid);
-    EXPECT_TRUE (after.status.startsWith ("No reference signal."));
+    tn::test::expectNoReference (after);
 }
 
 //==============================================================================
