@@ -30,7 +30,7 @@ juce::File soxTone (const juce::File& folder, const juce::String& name, const ju
     return std::system (command.toRawUTF8()) == 0 ? file : juce::File();
 }
 
-juce::MemoryBlock bytesOf (const juce::File& file)
+juce::MemoryBlock contentsOf (const juce::File& file)
 {
     juce::MemoryBlock data;
     file.loadFileAsData (data);
@@ -90,32 +90,32 @@ void checkHeaderCases (const std::vector<HeaderCase>& cases, const char* folderN
 // data, is refused with its depth, never read from memory that was never written.
 TEST (ReferenceDepths, OnlyTheDepthsTheReadersDecodeLoad)
 {
-    const auto wav16 = [] (const juce::File& f) { return bytesOf (soxTone (f, "source16.wav", "-b 16")); };
-    const auto wav8 = [] (const juce::File& f) { return bytesOf (soxTone (f, "source8.wav", "-b 8")); };
-    const auto aiff16 = [] (const juce::File& f) { return bytesOf (soxTone (f, "source16.aiff", "-b 16")); };
+    const auto wav16 = [] (const juce::File& f) { return contentsOf (soxTone (f, "source16.wav", "-b 16")); };
+    const auto wav8 = [] (const juce::File& f) { return contentsOf (soxTone (f, "source8.wav", "-b 8")); };
+    const auto aiff16 = [] (const juce::File& f) { return contentsOf (soxTone (f, "source16.aiff", "-b 16")); };
     const auto wavBits = [wav16] (juce::uint32 bits)
     {
         return [wav16, bits] (const juce::File& f) { auto b = wav16 (f); return withValue (b, riffBitsAt (b), bits, 2, false); };
     };
 
     const std::vector<HeaderCase> cases {
-        { "int8.wav", [] (auto& f) { return bytesOf (soxTone (f, "s.wav", "-b 8")); }, nullptr },
-        { "int16.wav", [] (auto& f) { return bytesOf (soxTone (f, "s.wav", "-b 16")); }, nullptr },
-        { "int24.wav", [] (auto& f) { return bytesOf (soxTone (f, "s.wav", "-b 24")); }, nullptr },
-        { "int32.wav", [] (auto& f) { return bytesOf (soxTone (f, "s.wav", "-b 32 -e signed-integer")); }, nullptr },
-        { "float32.wav", [] (auto& f) { return bytesOf (soxTone (f, "s.wav", "-b 32 -e floating-point")); }, nullptr },
-        { "int8.aiff", [] (auto& f) { return bytesOf (soxTone (f, "s.aiff", "-b 8")); }, nullptr },
-        { "int24.aiff", [] (auto& f) { return bytesOf (soxTone (f, "s.aiff", "-b 24")); }, nullptr },
-        { "int32.aiff", [] (auto& f) { return bytesOf (soxTone (f, "s.aiff", "-b 32")); }, nullptr },
-        { "float32.aifc", [] (auto& f) { return bytesOf (soxTone (f, "s.aifc", "-b 32 -e floating-point")); }, nullptr },
+        { "int8.wav", [] (auto& f) { return contentsOf (soxTone (f, "s.wav", "-b 8")); }, nullptr },
+        { "int16.wav", [] (auto& f) { return contentsOf (soxTone (f, "s.wav", "-b 16")); }, nullptr },
+        { "int24.wav", [] (auto& f) { return contentsOf (soxTone (f, "s.wav", "-b 24")); }, nullptr },
+        { "int32.wav", [] (auto& f) { return contentsOf (soxTone (f, "s.wav", "-b 32 -e signed-integer")); }, nullptr },
+        { "float32.wav", [] (auto& f) { return contentsOf (soxTone (f, "s.wav", "-b 32 -e floating-point")); }, nullptr },
+        { "int8.aiff", [] (auto& f) { return contentsOf (soxTone (f, "s.aiff", "-b 8")); }, nullptr },
+        { "int24.aiff", [] (auto& f) { return contentsOf (soxTone (f, "s.aiff", "-b 24")); }, nullptr },
+        { "int32.aiff", [] (auto& f) { return contentsOf (soxTone (f, "s.aiff", "-b 32")); }, nullptr },
+        { "float32.aifc", [] (auto& f) { return contentsOf (soxTone (f, "s.aifc", "-b 32 -e floating-point")); }, nullptr },
 
-        { "float64.wav", [] (auto& f) { return bytesOf (soxTone (f, "s.wav", "-b 64 -e floating-point")); },
+        { "float64.wav", [] (auto& f) { return contentsOf (soxTone (f, "s.wav", "-b 64 -e floating-point")); },
           "{} has an unsupported bit depth (64-bit float)." },
         { "float16.wav", [wav16] (auto& f) { auto b = wav16 (f); return withValue (b, formatTagAt (b), 3, 2, false); },
           "{} has an unsupported bit depth (16-bit float)." },
         { "float8.wav", [wav8] (auto& f) { auto b = wav8 (f); return withValue (b, formatTagAt (b), 3, 2, false); },
           "{} has an unsupported bit depth (8-bit float)." },
-        { "float16.aifc", [] (auto& f) { auto b = bytesOf (soxTone (f, "s.aifc", "-b 32 -e floating-point")); return withValue (b, aiffBitsAt (b), 16, 2, true); },
+        { "float16.aifc", [] (auto& f) { auto b = contentsOf (soxTone (f, "s.aifc", "-b 32 -e floating-point")); return withValue (b, aiffBitsAt (b), 16, 2, true); },
           "{} has an unsupported bit depth (16-bit float)." },
         { "int12.aiff", [aiff16] (auto& f) { auto b = aiff16 (f); return withValue (b, aiffBitsAt (b), 12, 2, true); },
           "{} has an unsupported bit depth (12-bit)." },
@@ -156,7 +156,7 @@ TEST (ReferenceDepths, WhatAReaderLeavesUnwrittenIsSilence)
 struct CutSource
 {
     explicit CutSource (const juce::File& folder, const char* extension)
-        : file (soxTone (folder, juce::String ("ten-seconds.") + extension, "-b 16", 10.0)), bytes (bytesOf (file))
+        : file (soxTone (folder, juce::String ("ten-seconds.") + extension, "-b 16", 10.0)), bytes (contentsOf (file))
     {
         const auto wav = juce::String (extension) == "wav";
         const auto at = findChunk (bytes, wav ? "data" : "SSND");
@@ -196,7 +196,7 @@ TEST (ReferenceCutShort, LoadsTheAudioTheFileHolds)
               const auto out = f.getChildFile ("piped-by-ffmpeg.wav");
               std::system (("ffmpeg -nostdin -loglevel error -i '" + w.file.getFullPathName() + "' -f wav - > '"
                             + out.getFullPathName() + "'").toRawUTF8());
-              return bytesOf (out);
+              return contentsOf (out);
           }, frames, nullptr },
         { "zero-sizes.wav", [] (auto& w, auto&, auto&)
           {
@@ -250,7 +250,7 @@ TEST (ReferenceCutShort, RefusalsSayWhy)
 
     // A chunk that claims more than the file holds in front of the audio: the container does not
     // hold together.
-    auto bytes = bytesOf (soxTone (folder, "source.wav", "-b 16"));
+    auto bytes = contentsOf (soxTone (folder, "source.wav", "-b 16"));
     bytes = withValue (bytes, findChunk (bytes, "fmt ") + 4, 0x7ffffff0, 4, false);
     const auto broken = writeBytes (folder, "broken.wav", bytes);
     EXPECT_EQ (loadReferenceFile (broken, formats, nullptr).error, "broken.wav is damaged.");

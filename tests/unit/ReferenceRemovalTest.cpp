@@ -17,8 +17,8 @@ namespace tn::test
 namespace
 {
 
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
+constexpr double removalRate = 48000.0;
+constexpr int removalBlockSize = 512;
 
 /** A processor at 48 kHz whose analysis steps the test runs: a 1 kHz mix at -12 dBFS, a side-chain
     of the level asked for, and a step every fourth block, as a busy analysis thread keeps up. */
@@ -32,16 +32,16 @@ struct RemovalRig
     /** Plays that long; the last blocks stay in the ring unless analyse is true. */
     void play (double seconds, float sideLevel = 0.0f, bool analyseAtTheEnd = true)
     {
-        const auto total = (int) (seconds * rate);
-        juce::AudioBuffer<float> block (4, blockSize);
+        const auto total = (int) (seconds * removalRate);
+        juce::AudioBuffer<float> block (4, removalBlockSize);
         juce::MidiBuffer midi;
 
-        for (int start = 0, count = 0; start < total; start += blockSize, ++count)
+        for (int start = 0, count = 0; start < total; start += removalBlockSize, ++count)
         {
-            for (int i = 0; i < blockSize; ++i)
+            for (int i = 0; i < removalBlockSize; ++i)
             {
                 const auto x = (float) std::sin (phase);
-                phase += juce::MathConstants<double>::twoPi * 1000.0 / rate;
+                phase += juce::MathConstants<double>::twoPi * 1000.0 / removalRate;
                 block.setSample (0, i, 0.25f * x);
                 block.setSample (1, i, 0.25f * x);
                 block.setSample (2, i, sideLevel * x);
@@ -79,7 +79,7 @@ struct RemovalRig
 juce::File toneFile (const juce::String& name, float amplitude, double seconds = 6.0)
 {
     const auto file = makeTempFolder ("removal").getChildFile (name);
-    writeAudioFile (file, makeSine (2, (int) (seconds * rate), rate, 1000.0, amplitude), rate, 24);
+    writeAudioFile (file, makeSine (2, (int) (seconds * removalRate), removalRate, 1000.0, amplitude), removalRate, 24);
     return file;
 }
 

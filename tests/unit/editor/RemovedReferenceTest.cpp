@@ -16,12 +16,12 @@
 
 #include <gtest/gtest.h>
 
+namespace tn::test
+{
 namespace
 {
 
-using namespace tn;
-using namespace tn::test;
-using Access = tn::EditorTestAccess;
+using Access = EditorTestAccess;
 
 /** A snapshot as it would be with the same mix and no reference at all. */
 AnalysisSnapshot withoutReference (AnalysisSnapshot s)
@@ -136,3 +136,4 @@ TEST (RemovedReference, TheCloseMarkTakesItOffEveryPanelWithinASecond)
 }
 
 } // namespace
+} // namespace tn::test
