@@ -64,6 +64,10 @@ void TonmirraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         return;
     }
 
+    // Read before the reference is taken from anywhere: a block that sees a new source number
+    // takes its reference from the new source.
+    const auto source = referenceSource.load();
+
     // The side-chain bus, when it carries audio, is the reference.
     const float* refL = nullptr;
     const float* refR = nullptr;
@@ -138,6 +142,7 @@ void TonmirraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     engine.soloHighHzIn = solo.highHz;
     engine.focusRegionIn = focusRegion.load();
     engine.listenModeIn = listenMode;
+    engine.referenceSourceIn = source;
     engine.pushAudio (scratch.getReadPointer (0), scratch.getReadPointer (1), refL, refR,
                       left, right != nullptr ? right : left, n);
 

@@ -91,6 +91,7 @@ void TonmirraProcessor::applyLoadedReference (ReferenceSlot slot)
             playPosition = 0.0;
         }
 
+        referenceSourceChanged();
         engine.setReferenceAnalysis (slot.analysis);
         engine.referenceIsFile = true;
         hasReferenceFile = true;
@@ -198,6 +199,8 @@ void TonmirraProcessor::clearReference()
         playbackRate = 0.0;
         playPosition = -1.0;
     }
+
+    referenceSourceChanged();
 
     referenceAudio = nullptr;
     referenceRate = 0.0;

@@ -76,7 +76,11 @@ void TonmirraProcessor::claimSendSlot (int slot)
 
 void TonmirraProcessor::setRefSlot (int slot)
 {
-    refSlot = juce::jlimit (0, SendSlotRegistry::numSlots - 1, slot);
+    const auto previous = refSlot.exchange (juce::jlimit (0, SendSlotRegistry::numSlots - 1, slot));
+
+    if (previous != refSlot.load() && linkLatency.load() > 0)
+        referenceSourceChanged();
+
     updateLinkLatency();
 }
 
@@ -102,6 +106,7 @@ void TonmirraProcessor::updateLinkLatency()
         return;
 
     linkLatency = delay;
+    referenceSourceChanged();
 
     if (delay != getLatencySamples())
         setLatencySamples (delay);

@@ -222,6 +222,10 @@ private:
     void registerProductInfo();
     void cancelLoaderJobs();
 
+    /** Message thread, after the audio path can no longer take the reference from where it took
+        it before: the engine's live reference measurements start afresh from the next block. */
+    void referenceSourceChanged() { ++referenceSource; }
+
     /** Message thread: installs an analysis under the playback lock (the one it replaces is
         released after the lock). */
     void replaceReferenceAnalysis (tn::CurveData analysis);
@@ -295,6 +299,9 @@ private:
     std::atomic<double> sectionEnd { 0.0 };
     std::atomic<double> playPosition { -1.0 };
     std::atomic<int> followTimeline { 0 };
+
+    // Counted up by referenceSourceChanged; each block hands it to the engine.
+    std::atomic<std::uint32_t> referenceSource { 0 };
 
     double referenceRate = 0.0;
     std::vector<float> referenceOverview;

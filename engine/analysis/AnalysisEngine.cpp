@@ -69,6 +69,11 @@ void AnalysisEngine::prepare (double newSampleRate)
     hopSize = std::max (256, (int) std::lround (sampleRate * 0.05));
 
     inputFifo.reset();
+    framesStored = 0;
+    framesDrained = 0;
+    referenceRestartAt = 0;
+    appliedRestart = 0;
+    pushedReferenceSource = referenceSourceIn.load();
     reset();
 }
 
@@ -108,6 +113,13 @@ void AnalysisEngine::pushAudio (const float* mixL, const float* mixR,
     if (numSamples <= 0)
         return;
 
+    // The mark goes in before the frames it describes are published.
+    if (const auto source = referenceSourceIn.load(); source != pushedReferenceSource)
+    {
+        pushedReferenceSource = source;
+        referenceRestartAt = framesStored + 1;
+    }
+
     const float* sources[numRingChannels] = { mixL, mixR, refL, refR, outL, outR };
     const auto stored = std::min (numSamples, inputFifo.getFreeSpace());
 
@@ -117,6 +129,7 @@ void AnalysisEngine::pushAudio (const float* mixL, const float* mixR,
     if (stored <= 0)
         return;
 
+    framesStored += (std::uint64_t) stored;
     const auto scope = inputFifo.write (stored);
 
     auto copy = [&] (int ringStart, int count, int sourceOffset)
@@ -159,7 +172,8 @@ void AnalysisEngine::processPending (const std::function<bool()>& shouldStop)
         if (shouldStop != nullptr && shouldStop())
             break;
 
-        const auto scope = inputFifo.read (std::min (available, chunkFrames));
+        const auto scope = inputFifo.read (takeReferenceRestart (std::min (available, chunkFrames)));
+        framesDrained += (std::uint64_t) (scope.blockSize1 + scope.blockSize2);
 
         if (scope.blockSize1 > 0)
             newFrame = analyseBlock (scope.startIndex1, scope.blockSize1, settings) || newFrame;
@@ -182,6 +196,36 @@ void AnalysisEngine::processPending (const std::function<bool()>& shouldStop)
         lastPublishMs = now;
         publishSnapshot();
     }
+}
+
+int AnalysisEngine::takeReferenceRestart (int available)
+{
+    const auto restart = referenceRestartAt.load();
+
+    if (restart == appliedRestart)
+        return available;
+
+    const auto first = restart - 1;
+
+    if (first > framesDrained)
+        return (int) std::min ((std::uint64_t) available, first - framesDrained);
+
+    restartLiveReference();
+    appliedRestart = restart;
+    return available;
+}
+
+void AnalysisEngine::restartLiveReference()
+{
+    referenceLoudness.reset();
+    referenceTruePeak.reset();
+    referenceStereo.reset();
+    processedReferenceLoudness.reset();
+    processedReferenceTruePeak.reset();
+    referencePeakRms = {};
+    referenceScope.clear();
+    referenceFrames = 0;
+    std::fill (referenceRing.begin(), referenceRing.end(), 0.0f);
 }
 
 void AnalysisEngine::applySettingChanges (StepSettings& settings)

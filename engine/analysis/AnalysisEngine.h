@@ -113,6 +113,12 @@ public:
     std::atomic<bool> linkCapable { false };
     std::atomic<bool> resetRequested { false };
 
+    /** Processor-written each block: which source the block's reference came from (the processor
+        counts up whenever the source changes: a file installed or removed, a send link coming or
+        going). From the first block of a new source on, the live reference measurements start
+        afresh, so nothing of the old source is shown as the new one. */
+    std::atomic<std::uint32_t> referenceSourceIn { 0 };
+
     /** Published loudness-match gain in dB, read by the audio path. */
     std::atomic<float> matchGainDb { 0.0f };
 
@@ -132,6 +138,10 @@ private:
     };
 
     void applySettingChanges (StepSettings& settings);
+    /** Frames of the next chunk, at most available: a chunk ends where the reference's source
+        changed, and the live reference measurements restart when the drain reaches that frame. */
+    int takeReferenceRestart (int available);
+    void restartLiveReference();
     void clearStereoMeters();
     bool analyseBlock (int start, int numFrames, const StepSettings& settings);
     void processSignals (const float* const* in, int numFrames, const StepSettings& settings);
@@ -150,6 +160,14 @@ private:
     juce::AudioBuffer<float> inputBuffer { 6, ringCapacity };
     std::array<float*, 6> ringChannels {};
     std::atomic<std::uint64_t> droppedFrames { 0 };
+
+    // Where the reference's source last changed: written by the audio thread before the frames
+    // it describes are published, read by the analysis thread as it drains.
+    std::uint32_t pushedReferenceSource = 0;          // audio thread
+    std::uint64_t framesStored = 0;                   // audio thread
+    std::atomic<std::uint64_t> referenceRestartAt { 0 };  // 1 + the frame that begins the new source; 0 none
+    std::uint64_t framesDrained = 0;                  // analysis thread
+    std::uint64_t appliedRestart = 0;                 // analysis thread
     std::atomic<double> sampleRate { 48000.0 };
 
     LoudnessMeter mixLoudness, referenceLoudness, outputLoudness;

@@ -36,6 +36,9 @@ float SpectrumGrid::Bin::evaluate (const float* power) const
     if (interpolationBin >= 0)
         return (1.0f - fraction) * power[interpolationBin] + fraction * power[interpolationBin + 1];
 
+    if (last < first)
+        return 0.0f;
+
     return bandMean (power, first, last);
 }
 
@@ -48,12 +51,19 @@ void SpectrumGrid::prepare (double sampleRate)
         frequencies[(size_t) i] = (float) (20.0 * std::pow (1000.0, i / (double) (numPoints - 1)));
 
     const auto binWidth = sampleRate / (2.0 * fftHalfSize);
+    binWidthGain = (float) (referenceRate / sampleRate);
 
     auto build = [&] (Map& map, double ratio)
     {
         for (int i = 0; i < numPoints; ++i)
         {
-            const auto centre = std::min ((double) frequencies[(size_t) i], (fftHalfSize - 2) * binWidth);
+            if ((double) frequencies[(size_t) i] > (fftHalfSize - 2) * binWidth)
+            {
+                map[(size_t) i] = { 0, -1, -1, 0.0f };
+                continue;
+            }
+
+            const auto centre = (double) frequencies[(size_t) i];
             const auto first = std::max (1, (int) std::ceil (centre / ratio / binWidth));
             const auto last = std::min (fftHalfSize - 1, (int) std::floor (centre * ratio / binWidth));
             auto& bin = map[(size_t) i];
@@ -83,6 +93,8 @@ void SpectrumGrid::prepare (double sampleRate)
 
 void SpectrumGrid::mapSpectrum (const float* power, float* out12, float* out6, float* out24, float gain) const
 {
+    gain *= binWidthGain;
+
     for (size_t i = 0; i < (size_t) numPoints; ++i)
     {
         out12[i] = map12[i].evaluate (power) * gain;

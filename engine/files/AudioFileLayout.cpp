@@ -1,5 +1,6 @@
 #include "AudioFileLayout.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tn
@@ -7,6 +8,25 @@ namespace tn
 
 namespace
 {
+    /** A 32-bit size as the bytes a reader is shown at position. */
+    ShownBytes sizeAt (juce::int64 position, juce::int64 size, bool bigEndian)
+    {
+        const auto value = (juce::uint32) juce::jlimit ((juce::int64) 0, (juce::int64) 0xfffffffe, size);
+        ShownBytes shown { position, {} };
+
+        for (int i = 0; i < 4; ++i)
+            shown.bytes[(size_t) i] = (char) (value >> (bigEndian ? 24 - 8 * i : 8 * i));
+
+        return shown;
+    }
+
+    /** An audio chunk's size as written to a pipe (0 or 0xFFFFFFFF) or cut short by an
+        interrupted write: the chunk holds what is left of the file. */
+    bool reachesTheEnd (juce::uint32 size, juce::int64 left)
+    {
+        return size == 0 || size == 0xffffffff || (juce::int64) size > left;
+    }
+
     struct ChunkHeader
     {
         char id[4] {};
@@ -40,6 +60,44 @@ namespace
         return false;
     }
 
+    /** A "fmt " chunk's samples: integers (tag 1) or floats (tag 3), directly or as the
+        extensible format's sub-format. */
+    void readRiffFormat (juce::InputStream& in, juce::int64 position, juce::uint32 length, AudioFileLayout& layout)
+    {
+        in.setPosition (position + 8);
+        auto tag = (juce::uint16) in.readShort();
+        in.setPosition (position + 8 + 14);
+        const auto bits = (juce::uint16) in.readShort();
+
+        if (tag == 0xfffe && length >= 40)
+        {
+            in.setPosition (position + 8 + 24);
+            tag = (juce::uint16) in.readShort();
+        }
+
+        layout.declaredBits = tag == 1 || tag == 3 ? bits : 0;
+        layout.declaredFloat = tag == 3;
+    }
+
+    /** A "COMM" chunk's samples: integers, or floats under an AIFF-C compression type of
+        "fl32" or "fl64". */
+    void readAiffFormat (juce::InputStream& in, juce::int64 position, juce::uint32 length, AudioFileLayout& layout)
+    {
+        in.setPosition (position + 8 + 6);
+        layout.declaredBits = (juce::uint16) in.readShortBigEndian();
+        layout.declaredFloat = false;
+        char type[4] {};
+
+        if (length > 18 && in.setPosition (position + 8 + 18) && in.read (type, 4) == 4)
+        {
+            const juce::String kind (type, 4);
+            layout.declaredFloat = kind.equalsIgnoreCase ("fl32") || kind.equalsIgnoreCase ("fl64");
+
+            if (! layout.declaredFloat && kind != "NONE" && kind != "twos" && kind != "sowt")
+                layout.declaredBits = 0;
+        }
+    }
+
     /** RIFF and RF64: the chunks after "WAVE" (and after "ds64" in RF64), as the WAV reader walks
         them. An empty chunk of a kind the reader does not know ends its walk; so it ends here. */
     AudioFileLayout walkRiff (juce::InputStream& in, juce::int64 fileSize, bool rf64)
@@ -65,7 +123,14 @@ namespace
         else
         {
             in.setPosition (4);
-            end = (juce::uint64) (juce::uint32) in.readInt() + 8;
+            const auto size = (juce::uint32) in.readInt();
+            end = (juce::uint64) size + 8;
+
+            if (size == 0)
+            {
+                layout.sizeFixes.push_back (sizeAt (4, fileSize - 8, false));
+                end = (juce::uint64) fileSize;
+            }
         }
 
         for (int chunks = 0; (juce::uint64) position < end && position < fileSize; ++chunks)
@@ -85,12 +150,17 @@ namespace
 
             if (h.is ("data"))
             {
-                // The reader takes the last data chunk it meets; one that runs past the end of
-                // the file is measured against what the reader claims later.
+                // The reader takes the last data chunk it meets; what it may read of one that
+                // runs past the end of the file is limited to what the file holds later.
                 layout.audioBytes = fileSize - (position + 8);
 
                 if (rf64 && rf64DataSize > 0)
                     next = position + 8 + rf64DataSize + (rf64DataSize & 1);
+                else if (! rf64 && reachesTheEnd (h.length, layout.audioBytes))
+                {
+                    layout.sizeFixes.push_back (sizeAt (position + 4, layout.audioBytes, false));
+                    next = fileSize;
+                }
 
                 if (next > fileSize + 1)
                     break;
@@ -102,6 +172,9 @@ namespace
                     layout.sound = false;
                     break;
                 }
+
+                if (h.is ("fmt ") && h.length >= 16)
+                    readRiffFormat (in, position, h.length, layout);
 
                 if (! h.is ("fmt ") && h.length > 0)
                     layout.metadataChunkIds.push_back (position);
@@ -124,8 +197,14 @@ namespace
         layout.audioBytes = fileSize;
 
         in.setPosition (4);
-        const auto end = 8 + (juce::int64) in.readIntBigEndian();
+        auto end = 8 + (juce::int64) in.readIntBigEndian();
         juce::int64 position = 12;
+
+        if (end == 8)
+        {
+            layout.sizeFixes.push_back (sizeAt (4, fileSize - 8, true));
+            end = fileSize;
+        }
 
         for (int chunks = 0; position < end; ++chunks)
         {
@@ -140,13 +219,19 @@ namespace
             if (position + 8 > fileSize || ! readChunkHeader (in, position, true, h))
                 break;
 
-            const auto next = position + 8 + (juce::int64) h.length;
+            auto next = position + 8 + (juce::int64) h.length;
 
             if (h.is ("SSND"))
             {
                 in.setPosition (position + 8);
                 const auto dataStart = position + 16 + (juce::int64) in.readIntBigEndian();
                 layout.audioBytes = juce::jmax ((juce::int64) 0, fileSize - juce::jmax ((juce::int64) 0, dataStart));
+
+                if (reachesTheEnd (h.length, fileSize - (position + 8)))
+                {
+                    layout.sizeFixes.push_back (sizeAt (position + 4, fileSize - (position + 8), true));
+                    next = fileSize;
+                }
 
                 if (next > fileSize + 1)
                     break;
@@ -158,6 +243,9 @@ namespace
                     layout.sound = false;
                     break;
                 }
+
+                if (h.is ("COMM") && h.length >= 18)
+                    readAiffFormat (in, position, h.length, layout);
 
                 if (! h.is ("FVER") && ! h.is ("COMM"))
                     layout.metadataChunkIds.push_back (position);
@@ -197,6 +285,17 @@ namespace
         layout.audioBytes = juce::jmax ((juce::int64) 0, fileSize - position);
         return layout;
     }
+}
+
+std::vector<ShownBytes> AudioFileLayout::shownBytes() const
+{
+    std::vector<ShownBytes> shown (sizeFixes);
+
+    for (const auto id : metadataChunkIds)
+        shown.push_back ({ id, { 'J', 'U', 'N', 'K' } });
+
+    std::sort (shown.begin(), shown.end(), [] (const auto& a, const auto& b) { return a.position < b.position; });
+    return shown;
 }
 
 AudioFileLayout readAudioFileLayout (juce::InputStream& in)

@@ -1,5 +1,6 @@
 #include "AudioFormats.h"
 
+#include "FlacAudioFormat.h"
 #include "Mpg123AudioFormat.h"
 
 namespace tn
@@ -25,7 +26,10 @@ juce::AudioFormatWriter* AifcAudioFormat::createWriterFor (juce::OutputStream*, 
 
 void registerAudioFormats (juce::AudioFormatManager& formats)
 {
-    formats.registerBasicFormats();
+    formats.registerFormat (new juce::WavAudioFormat(), true);
+    formats.registerFormat (new juce::AiffAudioFormat(), false);
+    formats.registerFormat (new FlacAudioFormat(), false);
+    formats.registerFormat (new juce::OggVorbisAudioFormat(), false);
     formats.registerFormat (new AifcAudioFormat(), false);
     formats.registerFormat (new Mpg123AudioFormat(), false);
 }

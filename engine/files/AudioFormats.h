@@ -27,8 +27,9 @@ private:
     juce::AiffAudioFormat aiff;
 };
 
-/** Registers the formats that audio files are read with: the framework's basic formats (WAV
-    first, the default), AifcAudioFormat, and MP3 through libmpg123. */
+/** Registers the formats that audio files are read with: the framework's WAV (first, the
+    default), AIFF and Ogg Vorbis, FLAC through libFLAC (FlacAudioFormat), AifcAudioFormat, and
+    MP3 through libmpg123. */
 void registerAudioFormats (juce::AudioFormatManager& formats);
 
 } // namespace tn

@@ -2,6 +2,7 @@
 
 #include "AudioFileLayout.h"
 #include "DecodedAudio.h"
+#include "FlacAudioFormat.h"
 #include "GuardedFileStream.h"
 #include "../meters/MeterInput.h"
 
@@ -20,17 +21,38 @@ namespace
         return name == "WAV file" || name == "AIFF file";
     }
 
-    /** True when the file's audio bytes can hold what the reader claims: uncompressed formats
-        their exact byte count, compressed ones a plausible count of frames per byte. */
+    int bytesPerFrame (const juce::AudioFormatReader& reader)
+    {
+        return (int) ((juce::int64) reader.numChannels * (juce::int64) reader.bitsPerSample / 8);
+    }
+
+    /** The framework's WAV and AIFF readers copy 8, 16, 24 and 32-bit integers and 32-bit floats,
+        and write nothing for any other size (or refuse to open it). */
+    bool isDecodedPcmDepth (unsigned int bits, bool floatingPoint)
+    {
+        return floatingPoint ? bits == 32 : (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+    }
+
+    /** The sample sizes the readers decode: see isDecodedPcmDepth; libFLAC decodes 4 to 32 bits;
+        the other decoders make their own floats whatever their header's nominal size. */
+    bool isDecodedDepth (const juce::AudioFormatReader& reader)
+    {
+        const auto bits = reader.bitsPerSample;
+
+        if (isUncompressed (reader))
+            return isDecodedPcmDepth (bits, reader.usesFloatingPointData);
+
+        if (reader.getFormatName() == FlacAudioFormat::formatName)
+            return bits >= 4 && bits <= 32;
+
+        return bits >= 1 && bits <= 64;
+    }
+
+    /** True when the file's audio bytes can hold what the reader claims: a compressed format a
+        plausible count of frames per byte (an uncompressed one's length is cut to its bytes). */
     bool audioFits (const juce::AudioFormatReader& reader, juce::int64 audioBytes)
     {
-        if (isUncompressed (reader))
-        {
-            const auto bytesPerFrame = (juce::int64) reader.numChannels * (juce::int64) reader.bitsPerSample / 8;
-            return bytesPerFrame > 0 && reader.lengthInSamples <= audioBytes / bytesPerFrame;
-        }
-
-        return reader.lengthInSamples <= audioBytes * audioFileLimits::maxFramesPerByte;
+        return isUncompressed (reader) || reader.lengthInSamples <= audioBytes * audioFileLimits::maxFramesPerByte;
     }
 
     AudioFileProblem checkClaims (const juce::AudioFormatReader& reader, juce::int64 audioBytes)
@@ -47,12 +69,13 @@ namespace
         if ((double) length / rate > audioFileLimits::maxSeconds)
             return AudioFileProblem::tooLong;
 
-        // Header values no real file has, or a length the file cannot hold, end here, before
-        // anything is allocated for the audio.
-        if (reader.numChannels > (unsigned int) audioFileLimits::maxChannels
-            || reader.bitsPerSample < 1 || reader.bitsPerSample > (unsigned int) audioFileLimits::maxBitsPerSample
-            || ! audioFits (reader, audioBytes))
-            return AudioFileProblem::unreadable;
+        if (! isDecodedDepth (reader))
+            return AudioFileProblem::unsupportedDepth;
+
+        // Header values no real file has, or more compressed audio than the file can hold, end
+        // here, before anything is allocated for the audio.
+        if (reader.numChannels > (unsigned int) audioFileLimits::maxChannels || ! audioFits (reader, audioBytes))
+            return AudioFileProblem::damaged;
 
         return AudioFileProblem::none;
     }
@@ -83,33 +106,49 @@ OpenedAudioFile openAudioFile (const juce::File& file, juce::AudioFormatManager&
     }
 
     if (! layout.sound)
+    {
+        opened.problem = AudioFileProblem::damaged;
         return opened;
+    }
 
     for (auto* format : formats)
     {
         if (! format->canHandleFile (file))
             continue;
 
-        auto stream = std::make_unique<GuardedFileStream> (file, layout.metadataChunkIds, cancel);
+        auto stream = std::make_unique<GuardedFileStream> (file, layout.shownBytes(), cancel);
 
         if (! stream->openedOk())
             continue;
 
-        auto* raw = stream.get();
-
         if (auto* reader = format->createReaderFor (stream.release(), true))
         {
             opened.reader.reset (reader);
-            opened.stream = raw;
             break;
         }
     }
 
-    if (opened.reader == nullptr)
-        return opened;
+    opened.declaredBits = layout.declaredBits;
+    opened.declaredFloat = layout.declaredFloat;
 
-    opened.stream->forgetEndReached();
-    opened.problem = checkClaims (*opened.reader, layout.audioBytes);
+    if (opened.reader == nullptr)
+    {
+        // A WAV or AIFF file of samples its readers do not open (64-bit floats, say) is not of
+        // an unknown format.
+        if (layout.declaredBits > 0 && ! isDecodedPcmDepth (layout.declaredBits, layout.declaredFloat))
+            opened.problem = AudioFileProblem::unsupportedDepth;
+
+        return opened;
+    }
+
+    // An uncompressed file holds what its audio bytes hold: a header that claims more (a file cut
+    // short) is read up to where the file ends, and nothing is allocated for the rest.
+    auto& reader = *opened.reader;
+
+    if (isUncompressed (reader) && bytesPerFrame (reader) > 0)
+        reader.lengthInSamples = juce::jmin (reader.lengthInSamples, layout.audioBytes / bytesPerFrame (reader));
+
+    opened.problem = checkClaims (reader, layout.audioBytes);
     return opened;
 }
 
@@ -117,6 +156,18 @@ DecodedAudioFile decodeAudioFile (OpenedAudioFile opened, const std::atomic<bool
 {
     DecodedAudioFile decoded;
     const auto cancelled = [cancel] { return cancel != nullptr && cancel->load(); };
+
+    if (opened.reader != nullptr)
+    {
+        decoded.sampleRate = opened.reader->sampleRate;
+        decoded.bitsPerSample = opened.reader->bitsPerSample;
+        decoded.floatingPoint = opened.reader->usesFloatingPointData;
+    }
+    else
+    {
+        decoded.bitsPerSample = opened.declaredBits;
+        decoded.floatingPoint = opened.declaredFloat;
+    }
 
     // A raised cancel may have cut the file short for the reader: whatever went wrong since is
     // not the file's fault.
@@ -130,7 +181,7 @@ DecodedAudioFile decodeAudioFile (OpenedAudioFile opened, const std::atomic<bool
         return fail (opened.problem);
 
     auto& reader = *opened.reader;
-    const auto length = (int) reader.lengthInSamples;
+    auto length = (int) reader.lengthInSamples;
     std::shared_ptr<juce::AudioBuffer<float>> audio;
 
     try
@@ -142,9 +193,6 @@ DecodedAudioFile decodeAudioFile (OpenedAudioFile opened, const std::atomic<bool
         return fail (AudioFileProblem::tooLarge);
     }
 
-    // Only a FLAC decoder asks whether the file has ended exactly when it needs more of it.
-    const auto watchEnd = reader.getFormatName() == "FLAC file";
-
     for (int position = 0; position < length; position += audioFileLimits::readPiece)
     {
         if (cancelled())
@@ -152,27 +200,41 @@ DecodedAudioFile decodeAudioFile (OpenedAudioFile opened, const std::atomic<bool
 
         const auto count = juce::jmin (audioFileLimits::readPiece, length - position);
 
-        if (! reader.read (audio.get(), position, count, position, true, true))
-            return fail (AudioFileProblem::unreadable);
+        // A reader that writes nothing for a piece leaves silence, never what the memory held.
+        audio->clear (position, count);
 
-        if (watchEnd && opened.stream->endReached())
-            return fail (AudioFileProblem::shortOfAudio);
+        if (! reader.read (audio.get(), position, count, position, true, true))
+            return fail (AudioFileProblem::damaged);
 
         // Integer samples read as -1..1; floating-point ones may hold anything.
         if (reader.usesFloatingPointData)
             for (int ch = 0; ch < 2; ++ch)
                 for (auto* s = audio->getWritePointer (ch, position), *e = s + count; s != e; ++s)
                     *s = meterSample (*s);
+
+        const auto findings = FlacAudioFormat::getFindings (reader);
+
+        if (findings.damaged)
+            return fail (AudioFileProblem::damaged);
+
+        if (findings.end >= 0 && findings.end < length)
+            length = (int) findings.end;
     }
 
     if (cancelled())
         return decoded;
 
+    if (length < 1)
+        return fail (AudioFileProblem::noAudio);
+
+    // A stream that ended early keeps only what it held.
+    if (length < audio->getNumSamples())
+        audio->setSize (2, length, true, false, false);
+
     if (reader.numChannels == 1)
         audio->copyFrom (1, 0, *audio, 0, 0, length);
 
     decoded.audio = std::move (audio);
-    decoded.sampleRate = reader.sampleRate;
     return decoded;
 }
 

@@ -8,8 +8,6 @@
 namespace tn
 {
 
-class GuardedFileStream;
-
 /** Limits on what an audio file may claim before anything is allocated for it. */
 namespace audioFileLimits
 {
@@ -17,7 +15,6 @@ namespace audioFileLimits
     constexpr double minSampleRate = 8000.0;
     constexpr double maxSampleRate = 768000.0;
     constexpr int maxChannels = 64;
-    constexpr int maxBitsPerSample = 64;
 
     // Compressed audio with any content left in it takes well over a thirtieth of a bit per
     // sample; a file claiming more frames per byte of audio than this holds (next to) nothing
@@ -32,12 +29,13 @@ namespace audioFileLimits
 enum class AudioFileProblem
 {
     none,
-    unreadable,       // not a regular file, no format reads it, a header no real file has, a failed read
-    noAudio,          // a sample rate of 0 or less, no samples or no channels
-    unsupportedRate,  // a sample rate outside minSampleRate..maxSampleRate
-    tooLong,          // longer than maxSeconds
-    tooLarge,         // the memory for the decoded audio could not be had
-    shortOfAudio      // the decoder ran out of file before the length its header promised
+    unreadable,        // not a regular file, or no format reads it
+    noAudio,           // a sample rate of 0 or less, no samples or no channels
+    unsupportedRate,   // a sample rate outside minSampleRate..maxSampleRate
+    unsupportedDepth,  // a sample size or kind its reader does not decode
+    tooLong,           // longer than maxSeconds
+    tooLarge,          // the memory for the decoded audio could not be had
+    damaged            // a header no real file has, one its data contradicts, or a failed read
 };
 
 /** A decoder for one audio file, with the first problem found before decoding. The reader is
@@ -46,32 +44,41 @@ enum class AudioFileProblem
 struct OpenedAudioFile
 {
     std::unique_ptr<juce::AudioFormatReader> reader;
-    GuardedFileStream* stream = nullptr;  // owned by the reader
     AudioFileProblem problem = AudioFileProblem::unreadable;
+    unsigned int declaredBits = 0;  // what a WAV or AIFF header declares (see AudioFileLayout)
+    bool declaredFloat = false;
 };
 
 /** Opens an absolute path to a regular file with the first registered format that accepts its
     extension and reads it, as the framework's manager would, but through a GuardedFileStream:
-    the reader never sees the file's metadata chunks, and once cancel (which may be null) is
-    raised, the file seems to end. Refuses, before anything is allocated for the audio, a file
-    whose container does not hold together and a reader that claims a rate, length, channel
-    count or sample size no real file has, or more audio than the file's audio bytes can hold. */
+    the reader never sees the file's metadata chunks, sees the sizes of a file written to a pipe
+    or cut short as the file holds them, and once cancel (which may be null) is raised, the file
+    seems to end. An uncompressed file's length is what its audio bytes hold, whatever its
+    header claims. Refuses, before anything is allocated for the audio, a file whose container
+    does not hold together and a reader that claims a rate, length, channel count or sample size
+    no real file has (or its reader does not decode), or more compressed audio than the file's
+    audio bytes can hold. */
 OpenedAudioFile openAudioFile (const juce::File& file, juce::AudioFormatManager& formats,
                                const std::atomic<bool>* cancel = nullptr);
 
-/** The whole file as two channels (a mono file in both), or why not. */
+/** The whole file as two channels (a mono file in both), or why not, with what its reader
+    claimed (for the texts that say why). */
 struct DecodedAudioFile
 {
     std::shared_ptr<juce::AudioBuffer<float>> audio;  // null unless complete
     double sampleRate = 0.0;
+    unsigned int bitsPerSample = 0;
+    bool floatingPoint = false;
     AudioFileProblem problem = AudioFileProblem::none;
 };
 
 /** Decodes an opened file without problems in pieces of readPiece samples, stopping (with
-    neither audio nor problem) when cancel is raised: before a piece, or while opening. The first channel is left,
-    the second right (further ones are ignored); every floating-point sample is stored as the
-    meters read it (meterSample: non-finite values silent, magnitudes limited), so neither
-    playback nor the analysis meets a value it cannot handle. */
+    neither audio nor problem) when cancel is raised: before a piece, or while opening. The first
+    channel is left, the second right (further ones are ignored); what a reader leaves unwritten
+    reads as silence, and every floating-point sample is stored as the meters read it
+    (meterSample: non-finite values silent, magnitudes limited), so neither playback nor the
+    analysis meets a value it cannot handle. A stream that ends before its promised length
+    (a FLAC file cut short) gives the audio up to its end. */
 DecodedAudioFile decodeAudioFile (OpenedAudioFile opened, const std::atomic<bool>* cancel);
 
 } // namespace tn

@@ -5,9 +5,9 @@
 namespace tn
 {
 
-GuardedFileStream::GuardedFileStream (const juce::File& f, std::vector<juce::int64> hiddenChunkIds,
+GuardedFileStream::GuardedFileStream (const juce::File& f, std::vector<ShownBytes> shownBytes,
                                       const std::atomic<bool>* cancelFlag)
-    : file (f), hidden (std::move (hiddenChunkIds)), cancel (cancelFlag)
+    : file (f), shown (std::move (shownBytes)), cancel (cancelFlag)
 {
 }
 
@@ -18,9 +18,7 @@ juce::int64 GuardedFileStream::getTotalLength()
 
 bool GuardedFileStream::isExhausted()
 {
-    const auto exhausted = isCancelled() || file.isExhausted();
-    reachedEnd = reachedEnd || exhausted;
-    return exhausted;
+    return isCancelled() || file.isExhausted();
 }
 
 int GuardedFileStream::read (void* destBuffer, int maxBytesToRead)
@@ -29,19 +27,17 @@ int GuardedFileStream::read (void* destBuffer, int maxBytesToRead)
     const auto count = isCancelled() ? 0 : file.read (destBuffer, maxBytesToRead);
 
     if (count <= 0)
-    {
-        reachedEnd = reachedEnd || maxBytesToRead > 0;
         return count;
-    }
 
-    // Every hidden id that overlaps the bytes just read reads as "JUNK".
-    static constexpr char junk[] = { 'J', 'U', 'N', 'K' };
+    // Every shown field that overlaps the bytes just read reads as shown.
     auto* bytes = static_cast<char*> (destBuffer);
+    const auto from = std::lower_bound (shown.begin(), shown.end(), start - 3,
+                                        [] (const ShownBytes& b, juce::int64 p) { return b.position < p; });
 
-    for (auto it = std::lower_bound (hidden.begin(), hidden.end(), start - 3); it != hidden.end() && *it < start + count; ++it)
+    for (auto it = from; it != shown.end() && it->position < start + count; ++it)
         for (int i = 0; i < 4; ++i)
-            if (const auto at = *it + i; at >= start && at < start + count)
-                bytes[at - start] = junk[i];
+            if (const auto at = it->position + i; at >= start && at < start + count)
+                bytes[at - start] = it->bytes[(size_t) i];
 
     return count;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AudioFileLayout.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -8,26 +10,19 @@
 namespace tn
 {
 
-/** A file as the framework's decoders are allowed to see it: the ids of the metadata chunks
-    that AudioFileLayout found read as "JUNK", so a reader skips those chunks instead of parsing
-    them; once cancel is raised the file seems to end, so a reader still opening or scanning it
-    (a FLAC stream without its length, say) stops at its next read; and a note is kept of a
-    decoder that asked for more after the end of the file. */
+/** A file as the framework's decoders are allowed to see it: some four-byte fields read as
+    AudioFileLayout chose (the ids of metadata chunks as "JUNK", so a reader skips those chunks
+    instead of parsing them; sizes as the file holds them); and once cancel is raised the file
+    seems to end, so a reader still opening or scanning it (a FLAC stream without its length,
+    say) stops at its next read. */
 class GuardedFileStream : public juce::InputStream
 {
 public:
-    /** hiddenChunkIds: file positions of four-byte chunk ids, in ascending order. cancel may be
-        null. */
-    GuardedFileStream (const juce::File& file, std::vector<juce::int64> hiddenChunkIds,
+    /** shown: in ascending order of position. cancel may be null. */
+    GuardedFileStream (const juce::File& file, std::vector<ShownBytes> shown,
                        const std::atomic<bool>* cancel = nullptr);
 
     bool openedOk() const { return file.openedOk(); }
-
-    /** True when a decoder, wanting more, was told that the file had ended, since the last
-        forgetEndReached. Decoders that ask before each read (FLAC) thereby show that the file
-        held less than they were decoding. */
-    bool endReached() const { return reachedEnd; }
-    void forgetEndReached() { reachedEnd = false; }
 
     juce::int64 getTotalLength() override;
     bool isExhausted() override;
@@ -40,9 +35,8 @@ private:
     bool isCancelled() const { return cancel != nullptr && cancel->load(); }
 
     juce::FileInputStream file;
-    std::vector<juce::int64> hidden;
+    std::vector<ShownBytes> shown;
     const std::atomic<bool>* cancel;
-    bool reachedEnd = false;
 };
 
 } // namespace tn

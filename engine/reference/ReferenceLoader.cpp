@@ -5,30 +5,37 @@
 
 #include "../files/GuardedAudioFile.h"
 
+#include <cmath>
+
 namespace tn
 {
 
 namespace
 {
-    juce::String couldNotRead (const juce::String& fileName)
+    /** "24-bit", "16-bit float". */
+    juce::String describeDepth (const DecodedAudioFile& decoded)
     {
-        return "Couldn't read " + fileName + ". Try WAV, AIFF, FLAC or MP3.";
+        return juce::String (decoded.bitsPerSample) + "-bit" + (decoded.floatingPoint ? " float" : "");
     }
 
-    juce::String describeProblem (AudioFileProblem problem, const juce::String& fileName)
+    juce::String describeProblem (const DecodedAudioFile& decoded, const juce::String& fileName)
     {
-        switch (problem)
+        switch (decoded.problem)
         {
             case AudioFileProblem::noAudio:          return fileName + " has no audio.";
             case AudioFileProblem::tooLong:          return fileName + " is longer than 20 minutes.";
             case AudioFileProblem::tooLarge:         return fileName + " is too large to load.";
-            case AudioFileProblem::none:
-            case AudioFileProblem::unreadable:
+            case AudioFileProblem::damaged:          return fileName + " is damaged.";
             case AudioFileProblem::unsupportedRate:
-            case AudioFileProblem::shortOfAudio:     break;
+                return fileName + " has an unsupported sample rate (" + juce::String ((juce::int64) std::llround (decoded.sampleRate))
+                       + " Hz).";
+            case AudioFileProblem::unsupportedDepth:
+                return fileName + " has an unsupported bit depth (" + describeDepth (decoded) + ").";
+            case AudioFileProblem::none:
+            case AudioFileProblem::unreadable:       break;
         }
 
-        return couldNotRead (fileName);
+        return "Couldn't read " + fileName + ". Try WAV, AIFF, FLAC or MP3.";
     }
 }
 
@@ -68,7 +75,7 @@ ReferenceSlot loadReferenceFile (const juce::File& file, juce::AudioFormatManage
 
     if (decoded.problem != AudioFileProblem::none)
     {
-        slot.error = describeProblem (decoded.problem, fileName);
+        slot.error = describeProblem (decoded, fileName);
         return slot;
     }
 

@@ -34,6 +34,7 @@ struct GraphTestAccess
     static bool& mixLineShown (G& g)                          { return g.mixLineShown; }
     static bool& refLineShown (G& g)                          { return g.refLineShown; }
     static const std::vector<PlacedCallout>& callouts (const G& g)   { return g.placed; }
+    static const juce::String& status (const G& g)            { return g.statusText; }
     static juce::Rectangle<float> titleBox (const G& g)       { return g.titleBox; }
     static juce::Rectangle<float> mixLegendBox (const G& g)   { return g.mixLegendBox; }
     static juce::Rectangle<float> refLegendBox (const G& g)   { return g.refLegendBox; }

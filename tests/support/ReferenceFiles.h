@@ -162,6 +162,17 @@ inline juce::MemoryBlock withChunk (const juce::MemoryBlock& file, const char* i
     return result;
 }
 
+/** The position of the first chunk id after a RIFF or FORM header (the first match of the four
+    bytes), or -1. */
+inline int findChunk (const juce::MemoryBlock& data, const char* id)
+{
+    for (int i = 12; i + 4 <= (int) data.getSize(); ++i)
+        if (std::memcmp (static_cast<const char*> (data.getData()) + i, id, 4) == 0)
+            return i;
+
+    return -1;
+}
+
 /** Writes bytes to a file in the folder and returns it. */
 inline juce::File writeBytes (const juce::File& folder, const juce::String& name, const juce::MemoryBlock& bytes)
 {
@@ -188,8 +199,9 @@ inline bool writeMp3File (const juce::File& file, const juce::AudioBuffer<float>
 }
 
 /** A format for files ending in ".fake" whose readers claim what the file's text says:
-    "rate length channels mode", mode being "sine" (a 1 kHz sine at -6 dBFS is read), "silent"
-    or "fail" (every read fails). The file may be padded with spaces to look long enough. */
+    "rate length channels mode", mode being "sine" (a 1 kHz sine at -6 dBFS is read), "silent",
+    "fail" (every read fails) or "nothing" (every read succeeds and writes nothing). The file may
+    be padded with spaces to look long enough. */
 class ClaimingFormat : public juce::AudioFormat
 {
 public:
@@ -239,6 +251,9 @@ private:
         {
             if (mode == "fail")
                 return false;
+
+            if (mode == "nothing")
+                return true;
 
             for (int ch = 0; ch < numDest; ++ch)
             {

@@ -137,17 +137,17 @@ TEST (ReferenceErrors, EveryFailureHasItsText)
         { "a day claimed", [] (auto& f) { return writeClaimFile (f, "day.fake", "48000 4147200000 2 silent"); },
           "{} is longer than 20 minutes." },
         { "rate below 8 kHz", [] (auto& f) { return writeClaimFile (f, "slow.fake", "4000 40000 2 sine", 4096); },
-          "Couldn't read {}. Try WAV, AIFF, FLAC or MP3." },
+          "{} has an unsupported sample rate (4000 Hz)." },
         { "rate above 768 kHz", [] (auto& f) { return writeClaimFile (f, "fast.fake", "5000000 400000 2 sine", 4096); },
-          "Couldn't read {}. Try WAV, AIFF, FLAC or MP3." },
+          "{} has an unsupported sample rate (5000000 Hz)." },
         { "rate not a number", [] (auto& f) { return writeClaimFile (f, "nan.fake", "nan 40000 2 sine", 4096); },
           "{} has no audio." },
         { "too many channels", [] (auto& f) { return writeClaimFile (f, "wide.fake", "48000 48000 65 sine", 4096); },
-          "Couldn't read {}. Try WAV, AIFF, FLAC or MP3." },
+          "{} is damaged." },
         { "length without data", [] (auto& f) { return writeClaimFile (f, "hollow.fake", "48000 48000000 2 sine"); },
-          "Couldn't read {}. Try WAV, AIFF, FLAC or MP3." },
+          "{} is damaged." },
         { "read error", [] (auto& f) { return writeClaimFile (f, "broken.fake", "48000 48000 2 fail", 4096); },
-          "Couldn't read {}. Try WAV, AIFF, FLAC or MP3." },
+          "{} is damaged." },
         { "silent", [] (auto& f) { auto x = f.getChildFile ("quiet.wav"); juce::AudioBuffer<float> silence (2, 96000); silence.clear(); writeAudioFile (x, silence, 48000.0); return x; },
           "{} is silent or too short to analyse." },
         { "8191 samples", [sine] (auto& f) { auto x = f.getChildFile ("short.wav"); writeAudioFile (x, sine (8191, 8000.0), 8000.0); return x; },
@@ -201,22 +201,14 @@ juce::File patchedWav (const juce::File& folder, const juce::String& name, const
     return file;
 }
 
-int findChunk (const juce::MemoryBlock& data, const char* id)
-{
-    for (int i = 12; i + 4 <= (int) data.getSize(); ++i)
-        if (std::memcmp (static_cast<const char*> (data.getData()) + i, id, 4) == 0)
-            return i;
-
-    return -1;
-}
-
-TEST (ReferenceErrors, HeadersClaimingMoreThanTheFileHoldsAreRefused)
+TEST (ReferenceErrors, HeadersClaimingMoreThanTheFileHolds)
 {
     const auto folder = makeTempFolder ("headers");
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
 
-    // The data chunk claims 100 times the samples that follow it.
+    // The data chunk claims 100 times the samples that follow it: the file loads what it holds,
+    // and nothing is allocated for the rest.
     const auto hollow = patchedWav (folder, "hollow.wav", [] (juce::MemoryBlock& data)
     {
         const auto at = findChunk (data, "data");
@@ -224,6 +216,11 @@ TEST (ReferenceErrors, HeadersClaimingMoreThanTheFileHoldsAreRefused)
         const auto size = (juce::uint32) (48000 * 4 * 100);
         data.copyFrom (&size, at + 4, 4);
     });
+
+    const auto loaded = loadReferenceFile (hollow, formats, nullptr);
+    EXPECT_TRUE (loaded.error.isEmpty()) << loaded.error;
+    ASSERT_NE (loaded.audio, nullptr);
+    EXPECT_EQ (loaded.audio->getNumSamples(), 48000);
 
     // A metadata chunk of almost 4 GB in front of the audio: its claim alone would be allocated.
     const auto bloated = patchedWav (folder, "bloated.wav", [] (juce::MemoryBlock& data)
@@ -237,12 +234,9 @@ TEST (ReferenceErrors, HeadersClaimingMoreThanTheFileHoldsAreRefused)
         data = result;
     });
 
-    for (const auto& file : { hollow, bloated })
-    {
-        const auto slot = loadReferenceFile (file, formats, nullptr);
-        EXPECT_EQ (slot.error, "Couldn't read " + file.getFileName() + ". Try WAV, AIFF, FLAC or MP3.");
-        EXPECT_EQ (slot.audio, nullptr);
-    }
+    const auto refused = loadReferenceFile (bloated, formats, nullptr);
+    EXPECT_EQ (refused.error, "bloated.wav is damaged.");
+    EXPECT_EQ (refused.audio, nullptr);
 }
 
 TEST (ReferenceErrors, NonFiniteSamplesAreSilenced)

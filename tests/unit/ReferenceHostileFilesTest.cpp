@@ -20,11 +20,6 @@ constexpr int toneLength = 96000;  // two seconds
 
 juce::AudioBuffer<float> tone() { return makeSine (2, toneLength, toneRate, 1000.0, 0.5f); }
 
-juce::String couldNotRead (const juce::File& file)
-{
-    return "Couldn't read " + file.getFileName() + ". Try WAV, AIFF, FLAC or MP3.";
-}
-
 juce::MemoryBlock repeated (const juce::String& text, int times)
 {
     const auto utf8 = juce::String::repeatedString (text, times).toStdString();
@@ -193,9 +188,9 @@ TEST_P (HostileMetadata, DestroyingTheProcessorDuringTheLoadEndsWithinTheLoaderW
 INSTANTIATE_TEST_SUITE_P (Chunks, HostileMetadata, ::testing::ValuesIn (metadataCases()),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
-/** A FLAC stream as the framework's writer makes it, reshaped: STREAMINFO's rate and total
-    samples rewritten, a PADDING block of paddingBytes after it, an ID3v2 tag of tagBytes in
-    front, and only the first keepFraction of the frames kept. */
+/** A FLAC stream as the framework's writer makes it, reshaped: STREAMINFO's rate, total samples
+    and sample size rewritten, a PADDING block of paddingBytes after it, an ID3v2 tag of tagBytes
+    in front, and only the first keepFraction of the frames kept. */
 struct FlacShape
 {
     int rate = 0;                   // 0: as written
@@ -203,6 +198,7 @@ struct FlacShape
     int paddingBytes = 0;
     int tagBytes = 0;
     double keepFraction = 1.0;
+    int bits = 0;                   // 0: as written
 };
 
 juce::MemoryBlock reshapeFlac (const juce::MemoryBlock& flac, const FlacShape& shape)
@@ -219,6 +215,9 @@ juce::MemoryBlock reshapeFlac (const juce::MemoryBlock& flac, const FlacShape& s
 
     if (shape.totalSamples >= 0)
         packed = (packed & ~0xfffffffffULL) | ((juce::uint64) shape.totalSamples & 0xfffffffffULL);
+
+    if (shape.bits > 0)
+        packed = (packed & ~(0x1fULL << 36)) | ((juce::uint64) (shape.bits - 1) << 36);
 
     for (int i = 0; i < 8; ++i)
         bytes[18 + i] = (juce::uint8) (packed >> (56 - 8 * i));
@@ -260,48 +259,70 @@ struct FlacCase
 {
     const char* name;
     FlacShape shape;
-    bool loads;
+    const char* outcome;  // "damaged", "whole" or "cut" (its whole frames, fewer than promised)
 };
 
-// The frames-per-byte guard counts only the bytes after the metadata, and a file that runs out
-// before the length its header promised is refused instead of loading with a silent tail.
-TEST (ReferenceFlac, HeaderPromisingMoreThanTheFileHoldsIsRefused)
+// The frames-per-byte guard counts only the bytes after the metadata; a stream that ends before
+// the length its header promised loads what it holds, up to its last whole frame, with no silent
+// tail; one whose STREAMINFO contradicts its frames (rate, sample size) is damaged.
+TEST (ReferenceFlac, HeadersAndTheAudioTheFileHolds)
 {
     const auto folder = makeTempFolder ("flac");
     const auto flac = encodeAudioFile ("flac", tone(), toneRate);
     ASSERT_GT (flac.getSize(), 42u);
 
     const std::vector<FlacCase> cases {
-        // 1 s of audio behind 3 MB of padding, claiming 20 minutes at 655,350 Hz.
-        { "padded.flac", { 655350, 786420000, 3100000, 0, 0.5 }, false },
-        { "half.flac", { 0, toneLength * 2, 0, 0, 1.0 }, false },
-        { "truncated.flac", { 0, -1, 0, 0, 0.6 }, false },
-        { "truncated-padded.flac", { 0, -1, 200000, 0, 0.9 }, false },
+        // 1 s of audio behind 3 MB of padding, claiming 20 minutes at 655,350 Hz: the frames say 48 kHz.
+        { "padded.flac", { 655350, 786420000, 3100000, 0, 0.5 }, "damaged" },
+        // STREAMINFO says 24 or 8 bits over frames of 16: read at its word, -54 or +42 dB off.
+        { "deeper.flac", { 0, -1, 0, 0, 1.0, 24 }, "damaged" },
+        { "shallower.flac", { 0, -1, 0, 0, 1.0, 8 }, "damaged" },
+        { "half.flac", { 0, toneLength * 2, 0, 0, 1.0 }, "whole" },
+        { "truncated.flac", { 0, -1, 0, 0, 0.6 }, "cut" },
+        { "truncated-padded.flac", { 0, -1, 200000, 0, 0.9 }, "cut" },
         // Honest files with metadata in front load.
-        { "cover.flac", { 0, -1, 1000000, 0, 1.0 }, true },
-        { "tagged.flac", { 0, -1, 5000, 40000, 1.0 }, true },
-        { "unknown-length.flac", { 0, 0, 0, 0, 1.0 }, true },
+        { "cover.flac", { 0, -1, 1000000, 0, 1.0 }, "whole" },
+        { "tagged.flac", { 0, -1, 5000, 40000, 1.0 }, "whole" },
+        { "unknown-length.flac", { 0, 0, 0, 0, 1.0 }, "whole" },
     };
 
     TonmirraProcessor processor;
+    const auto expected = tone();
 
     for (const auto& c : cases)
     {
         const auto file = writeBytes (folder, c.name, reshapeFlac (flac, c.shape));
         const auto slot = loadReferenceFile (file, processor.formatManager, nullptr);
+        const juce::String outcome (c.outcome);
 
-        if (c.loads)
+        if (outcome == "damaged")
         {
-            EXPECT_TRUE (slot.error.isEmpty()) << c.name << ": " << slot.error;
-            ASSERT_NE (slot.audio, nullptr) << c.name;
-            EXPECT_EQ (slot.audio->getNumSamples(), toneLength) << c.name;
+            EXPECT_EQ (slot.error, file.getFileName() + " is damaged.") << c.name;
+            EXPECT_EQ (slot.audio, nullptr) << c.name;
+            continue;
+        }
+
+        EXPECT_TRUE (slot.error.isEmpty()) << c.name << ": " << slot.error;
+        ASSERT_NE (slot.audio, nullptr) << c.name;
+        const auto length = slot.audio->getNumSamples();
+
+        if (outcome == "whole")
+        {
+            EXPECT_EQ (length, toneLength) << c.name;
             EXPECT_NEAR (slot.analysis.integrated, -6.02f, 0.05f) << c.name;
         }
         else
         {
-            EXPECT_EQ (slot.error, couldNotRead (file)) << c.name;
-            EXPECT_EQ (slot.audio, nullptr) << c.name;
+            // Frames of 4096 samples: the kept bytes hold all but the frame they cut through.
+            EXPECT_EQ (length % 4096, 0) << c.name;
+            EXPECT_GT (length, (int) (c.shape.keepFraction * toneLength) - 2 * 4096) << c.name;
+            EXPECT_LE (length, (int) (c.shape.keepFraction * toneLength)) << c.name;
+            EXPECT_NEAR (slot.analysis.lengthSeconds, length / toneRate, 1.0e-9) << c.name;
         }
+
+        // The tone to the last sample: no silent tail.
+        for (int i = juce::jmax (0, length - 200); i < length; ++i)
+            ASSERT_NEAR (slot.audio->getSample (0, i), expected.getSample (0, i), 1.0e-4f) << c.name << " at " << i;
     }
 }
 

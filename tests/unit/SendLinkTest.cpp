@@ -6,6 +6,7 @@
 #include "shared/Settings.h"
 #include "support/HostTransport.h"
 #include "support/MessagePump.h"
+#include "support/SnapshotChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +225,49 @@ TEST_F (SendLink, ReferenceFileSuppressesTheLinkLatency)
 
     receiver.clearReference();
     EXPECT_TRUE (latencyBecomes (receiver, linkDelay));
+}
+
+/** When the sender goes away the receiver's link ends, and with it the reference: its readings
+    and curves do not stay on screen as if the sender's last moments were still the reference. */
+TEST_F (SendLink, NothingOfTheSenderStaysWhenTheLinkGoesAway)
+{
+    auto& sender = rig.add();
+    auto& receiver = rig.add();
+    receiver.stopAnalysisThread();
+    sender.setSend (true, true);
+    ASSERT_TRUE (latencyBecomes (receiver, linkDelay));
+
+    auto run = [&] (int blocks, bool withSender)
+    {
+        for (int block = 0; block < blocks; ++block)
+        {
+            if (withSender)
+                rig.process (sender, 1);
+
+            rig.process (receiver, 2);
+            (*rig.head.samples) += blockSize;
+
+            if (block % 4 == 3)
+                receiver.engine.processPending();
+        }
+    };
+
+    run (300, true);   // 3.2 s
+    receiver.engine.processPending();
+    tn::AnalysisSnapshot linked;
+    receiver.engine.getSnapshot (linked);
+    ASSERT_TRUE (linked.hasReference);
+    ASSERT_GT (linked.referenceReading.integrated, -20.0f);
+
+    run (40, true);    // still waiting in the receiver's ring when the sender goes
+    rig.remove (sender);
+    ASSERT_TRUE (latencyBecomes (receiver, 0));
+
+    run (100, false);  // about a second
+    receiver.engine.processPending();
+    tn::AnalysisSnapshot after;
+    receiver.engine.getSnapshot (after);
+    tn::test::expectNoReference (after);
 }
 
 //==============================================================================

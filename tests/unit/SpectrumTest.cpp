@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace
@@ -261,6 +262,37 @@ TEST (SpectrumGrid, MappingAveragesOrInterpolatesWithGain)
     grid.mapSpectrum (power.data(), c12.data(), c6.data(), nullptr, 1.0f);
     EXPECT_FLOAT_EQ (c12[181], (163 + 182) / 2.0f);
     EXPECT_EQ (c24[181], -5.0f);
+}
+
+// A sound whose power per hertz is the same at every rate puts power in proportion to the bin
+// width (rate / 8192) into each FFT bin: a flat spectrum of rate / 48000 per bin. Referred to the
+// 48 kHz bin width, every band of it reads 1, averaged or interpolated. Above FFT bin 4094 the
+// rate holds nothing: those points read 0 instead of copying the last bin (the first of them
+// from f = 20 x 1000^(i / 319) > 4094 x rate / 8192).
+TEST (SpectrumGrid, BandsReadTheSameAtEveryRateAndNothingAboveTheHighestBin)
+{
+    const std::pair<double, int> cases[] = {
+        { 16000.0, 277 }, { 22050.0, 292 }, { 32000.0, 309 }, { 44100.0, 320 },
+        { 48000.0, 320 }, { 88200.0, 320 }, { 96000.0, 320 }, { 192000.0, 320 },
+    };
+
+    for (const auto& [rate, firstSilent] : cases)
+    {
+        tn::SpectrumGrid grid;
+        grid.prepare (rate);
+        const std::vector<float> power ((size_t) numBins, (float) (rate / 48000.0));
+        std::array<float, 320> c12 {}, c6 {}, c24 {};
+        grid.mapSpectrum (power.data(), c12.data(), c6.data(), c24.data(), 1.0f);
+
+        for (size_t i = 0; i < 320; ++i)
+        {
+            const auto expected = (int) i < firstSilent ? 1.0f : 0.0f;
+            const auto where = ::testing::Message() << rate << " Hz, point " << i;
+            EXPECT_NEAR (c12[i], expected, 1.0e-6f) << where;
+            EXPECT_NEAR (c6[i], expected, 1.0e-6f) << where;
+            EXPECT_NEAR (c24[i], expected, 1.0e-6f) << where;
+        }
+    }
 }
 
 TEST (SpectrumGrid, UnusableRateFallsBackTo48k)

@@ -44,7 +44,11 @@ namespace
             case AudioFileProblem::noAudio:         return "it holds no audio";
             case AudioFileProblem::tooLong:         return "it is longer than 20 minutes";
             case AudioFileProblem::tooLarge:        return "it is too large to load";
-            case AudioFileProblem::shortOfAudio:    return "it holds less audio than its header says";
+            case AudioFileProblem::damaged:         return "it is damaged";
+            case AudioFileProblem::unsupportedDepth:
+                return "its " + juce::String (reader != nullptr ? (int) reader->bitsPerSample : 0) + "-bit "
+                       + (reader != nullptr && reader->usesFloatingPointData ? "floating-point" : "integer")
+                       + " samples are not decoded";
             case AudioFileProblem::unsupportedRate:
                 return "its sample rate of " + juce::String (reader != nullptr ? reader->sampleRate : 0.0) + " Hz is outside "
                        + juce::String (audioFileLimits::minSampleRate, 0) + " to " + juce::String (audioFileLimits::maxSampleRate, 0) + " Hz";

@@ -8,6 +8,16 @@
 namespace tn
 {
 
+namespace
+{
+    /** A band with no energy at all (one above what the rate holds) reads the engine's floor of
+        -300 dB, give or take the tilt: it has no level to place the view by. */
+    bool carriesEnergy (float db)
+    {
+        return db > -200.0f;
+    }
+}
+
 std::optional<float> updateLevelReference (const TiltedCurves& c, bool relative, std::optional<float>& levelReference)
 {
     double all = 0.0, refSum = 0.0;
@@ -20,13 +30,13 @@ std::optional<float> updateLevelReference (const TiltedCurves& c, bool relative,
         if (! (f >= 50.0f && f <= 12000.0f))
             continue;
 
-        if (c.mix != nullptr)
+        if (c.mix != nullptr && carriesEnergy (c.mix[i]))
         {
             all += c.mix[i];
             ++nAll;
         }
 
-        if (c.reference != nullptr)
+        if (c.reference != nullptr && carriesEnergy (c.reference[i]))
         {
             all += c.reference[i];
             refSum += c.reference[i];
@@ -72,10 +82,10 @@ LevelRange autoLevelTarget (const TiltedCurves& c, float lowHz, float highHz, fl
         if (f < from || f > to)
             continue;
 
-        if (c.mix != nullptr)
+        if (c.mix != nullptr && carriesEnergy (c.mix[i]))
             take (c.mix[i]);
 
-        if (c.reference != nullptr)
+        if (c.reference != nullptr && carriesEnergy (c.reference[i]))
             take (c.reference[i]);
     }
 

@@ -17,7 +17,9 @@ struct TiltedCurves
 /** The level the level view is relative to: the mean of the reference between 50 Hz and 12 kHz
     (of the mix when there is no reference) in relative mode, the mean of both rounded to 3 dB in
     absolute mode; a known reference glides toward it (15 % or 5 % per call). Without points it
-    keeps its value. Returns the target before gliding, or nothing when no point qualified. */
+    keeps its value. Returns the target before gliding, or nothing when no point qualified.
+    Here and in autoLevelTarget, points at the engine's floor for a band without energy (-300 dB,
+    tilted) do not count. */
 std::optional<float> updateLevelReference (const TiltedCurves& curves, bool relative, std::optional<float>& levelReference);
 
 /** The level a paint draws around: the level reference, or -40 dB before there is one. */

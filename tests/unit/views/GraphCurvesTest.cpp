@@ -342,6 +342,34 @@ TEST_F (GraphFixture, AutomaticRangeFollowsTheCurvesWithA150msGlide)
     EXPECT_NEAR (*GraphTestAccess::autoBottom (graph), -33.0f, 1e-3f);
 }
 
+// A 22.05 kHz reference holds nothing above 11 kHz: its points there read the engine's -300 dB
+// floor. They place neither the level reference nor the automatic range: untilted, those stay
+// where the flat curves put them (-30 in relative mode; -33 .. -15 dB); at the steepest tilt
+// (+26 dB at 20 kHz) the floor still does not drag the range down.
+TEST_F (GraphFixture, BandsWithoutEnergyPlaceNeitherTheLevelNorTheRange)
+{
+    SnapshotBuilder lowRate;
+    lowRate.mix (-20.0f).reference (-30.0f);
+
+    for (int i = SnapshotBuilder::indexOf (11100.0f); i < tn::SpectrumGrid::numPoints; ++i)
+        lowRate.referencePoint (i, -300.0f);
+
+    graph.setSmoothing (1);
+    graph.setTilt (0);
+    graph.setAnalysis (lowRate);
+    graph.tick (0.0);
+    const auto flat = GraphTestAccess::levels (graph);
+    EXPECT_NEAR (flat[0], -30.0f, 1e-4f);
+    EXPECT_NEAR (flat[1], -15.0f, 1e-4f);
+    EXPECT_NEAR (flat[2], -33.0f, 1e-4f);
+
+    graph.setTilt (4);
+    graph.tick (0.0);
+    const auto tilted = GraphTestAccess::levels (graph);
+    EXPECT_GT (tilted[0], -60.0f);
+    EXPECT_GT (tilted[2], -80.0f);
+}
+
 TEST_F (GraphFixture, TheLevelReferenceGlidesWhileTheWindowSetsTheModeEveryFrame)
 {
     // Absolute levels, zoomed: the programme's mean sits near a rounding boundary of 3 dB.

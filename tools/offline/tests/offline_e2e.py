@@ -274,11 +274,9 @@ def case_files(run):
                     "synth", "1500", "sine", "440"], check=True)
 
     files = [
-        (run.write("huge.wav", wav_bytes(2, 48000, 16, noise, 0xFFFFFFF0)), "longer than 20 minutes"),
-        (run.write("padded.flac", reshape_flac(flac, 655350, 786420000, 3100000, 0.5)), "not an audio file"),
-        (run.write("half.flac", reshape_flac(flac, 48000, 192000, 0, 1.0)), "less audio than its header"),
+        (run.write("padded.flac", reshape_flac(flac, 655350, 786420000, 3100000, 0.5)), "it is damaged"),
         ("pipe.wav", "not a regular file"),
-        (run.write("wide.aiff", b"FORM" + struct.pack(">I", len(aiff_body)) + aiff_body), "not an audio file"),
+        (run.write("wide.aiff", b"FORM" + struct.pack(">I", len(aiff_body)) + aiff_body), "it holds no audio"),
         (run.write("slow.wav", wav_bytes(2, 1, 16, noise[:4000])), "sample rate of 1 Hz is outside 8000 to 768000 Hz"),
         ("long.wav", "longer than 20 minutes"),
     ]
@@ -289,6 +287,12 @@ def case_files(run):
             equal(f"stdout of {args}", result.stdout, "")
             if os.path.basename(name) not in result.stderr or reason not in result.stderr:
                 fail(f"the message for {args} does not name the file and \"{reason}\": {result.stderr!r}")
+
+    # Headers that promise more than the file holds read what it holds.
+    s = run.snapshot("--mix", run.write("huge.wav", wav_bytes(2, 48000, 16, noise, 0xFFFFFFF0)))
+    equal("hasMix of huge.wav", s["hasMix"], True)
+    s = run.snapshot("--mix", run.write("half.flac", reshape_flac(flac, 48000, 192000, 0, 1.0)))
+    near("mixIntegrated of half.flac", s["mixIntegrated"], amplitude_db(0.5), 0.1)
 
     # Metadata that the framework's readers would parse at length or recursively is not read:
     # 50,000 levels of XML in an iXML chunk leave the mix measuring as its tone.

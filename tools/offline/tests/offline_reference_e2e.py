@@ -132,5 +132,93 @@ def case_errors(run):
         fail(f"the message for a bare --reference does not name it: {result.stderr!r}")
 
 
+RATES = [22050, 32000, 44100, 48000, 88200, 96000, 192000]
+
+
+def whole_bins(hz, rate, octave_fraction):
+    """FFT bins (of 8192 points) inside a band of half-width 1/octave_fraction octave."""
+    width, ratio = rate / 8192.0, 2.0 ** (1.0 / octave_fraction)
+    return math.floor(hz * ratio / width) - math.ceil(hz / ratio / width) + 1
+
+
+def case_rates(run):
+    """The same song at every rate reads the same: as a reference file against itself as the mix
+    at 48 kHz, and as the host's audio at that rate against itself as a 48 kHz file."""
+    # Pink noise below 9 kHz, so that it is the same sound at every rate, made once and resampled;
+    # a 1 kHz tone made at each rate.
+    noise = os.path.join(run.folder, "noise-192000.wav")
+    subprocess.run(["sox", "-R", "-n", "-r", "192000", "-c", "2", "-b", "24", noise, "synth", "20",
+                    "pinknoise", "sinc", "-9000", "vol", "0.5"], check=True)
+    for rate in RATES:
+        if rate != 192000:
+            subprocess.run(["sox", noise, "-r", str(rate), os.path.join(run.folder, f"noise-{rate}.wav"),
+                            "rate", "-v"], check=True)
+        run.sine(f"tone-{rate}.wav", 20, 1000, 0.5, rate=rate)
+
+    def difference(signal, rate, live):
+        # Long term: the averages of the whole run, as the file's analysis is.
+        mix, reference = (f"{signal}-{rate}.wav", f"{signal}-48000.wav") if live else \
+                         (f"{signal}-48000.wav", f"{signal}-{rate}.wav")
+        s = run.snapshot("--mix", mix, "--reference", reference, "--rate", str(rate if live else 48000),
+                         "--set", "speed=3")
+        equal(f"hasDifference of {signal} at {rate} Hz", s["hasDifference"], True)
+        return s
+
+    for rate in RATES:
+        for live in [False, True]:
+            where = f"{rate} Hz {'as the host' if live else 'as a file'}"
+
+            # Noise: every band that holds at least four FFT bins at both rates, below the noise's
+            # upper edge (one band's width below 9 kHz).
+            s = difference("noise", rate, live)
+            points = [i for i, hz in enumerate(s["frequencyHz"])
+                      if hz <= 7500 and whole_bins(hz, rate, 6) >= 4 and whole_bins(hz, 48000, 6) >= 4]
+            values = [s["differenceDb"][i] for i in points]
+            if len(points) < 100:
+                fail(f"only {len(points)} bands compared at {where}")
+            for i, value in zip(points, values):
+                near(f"noise difference at {s['frequencyHz'][i]:.0f} Hz, {where}", value, 0.0, 0.3)
+            near(f"mean noise difference, {where}", sum(values) / len(values), 0.0, 0.15)
+
+            # Tone: the band at 1007 Hz, on the 1/6-octave map of the difference and, for the
+            # shown curves, the 1/12-octave map.
+            s = difference("tone", rate, live)
+            near(f"tone difference at 1007 Hz, {where}", s["differenceDb"][181], 0.0, 0.3)
+            near(f"tone's shown level at 1007 Hz, {where}", s["referenceDb"][181] - s["mixDb"][181], 0.0, 0.3)
+
+
+def case_band(run):
+    """A file holds nothing above half its rate: the grid points there read as silence, and the
+    difference is hidden there instead of shading an invented spectrum."""
+    mix = os.path.join(run.folder, "mix.wav")
+    subprocess.run(["sox", "-R", "-n", "-r", "48000", "-c", "2", "-b", "24", mix, "synth", "6", "pinknoise",
+                    "vol", "0.5"], check=True)
+    low = os.path.join(run.folder, "low.wav")
+    subprocess.run(["sox", mix, "-r", "22050", low], check=True)
+    mp3 = os.path.join(run.folder, "low.mp3")
+    subprocess.run(["ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", mix, "-ar", "16000",
+                    "-codec:a", "libmp3lame", "-b:a", "64k", mp3], check=True)
+
+    # The highest FFT bin the grid uses at each rate: bin 4094.
+    for name, rate in [("low.wav", 22050), ("low.mp3", 16000)]:
+        s = run.snapshot("--mix", mix, "--reference", name)
+        equal(f"referenceMessage of {name}", s["referenceMessage"], "")
+        highest = 4094 * rate / 8192
+        above = [i for i, hz in enumerate(s["frequencyHz"]) if hz > highest]
+        if not above or above[-1] != 319:
+            fail(f"no grid points above {highest} Hz for {name}")
+        for i in above:
+            hz = s["frequencyHz"][i]
+            for curve in ["curve12", "curve6", "curve24"]:
+                equal(f"{curve} of {name} at {hz:.0f} Hz", s["referenceAnalysis"][curve][i], 0)
+            equal(f"referenceDb of {name} at {hz:.0f} Hz", s["referenceDb"][i], -300)
+            equal(f"differenceDb of {name} at {hz:.0f} Hz", s["differenceDb"][i], -999)
+        # Below, the noise is there, and so is the difference.
+        for i, hz in enumerate(s["frequencyHz"]):
+            if 100 <= hz <= 0.4 * rate:
+                if s["referenceDb"][i] < -80 or s["differenceDb"][i] < -24:
+                    fail(f"no reference at {hz:.0f} Hz in {name}: {s['referenceDb'][i]}, {s['differenceDb'][i]}")
+
+
 if __name__ == "__main__":
     run_case(globals())

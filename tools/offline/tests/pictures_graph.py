@@ -73,17 +73,17 @@ class Pictures:
         return out, line
 
 
-def bar_region_8k(width, height):
-    """The bottom bar's rows and the columns from 7 to 9 kHz of a graph of that size, worked
-    out by hand from its layout: scale clamp (min (h / 225, w / 470), 1.15, 2.2); plot right
-    w - round (9 s) - 2; plot bottom h - round (9 s) - round (13 s) at text size 3; the full
+def bar_region(width, height, low_hz=7000.0, high_hz=9000.0):
+    """The bottom bar's rows and the columns from low_hz to high_hz of a graph of that size,
+    worked out by hand from its layout: scale clamp (min (h / 225, w / 470), 1.15, 2.2); plot
+    right w - round (9 s) - 2; plot bottom h - round (9 s) - round (13 s) at text size 3; the full
     view 30 Hz .. 20 kHz on a log axis; the bar 3 s tall along the plot's bottom."""
     s = min(max(min(height / 225.0, width / 470.0), 1.15), 2.2)
     right = width - round(9 * s) - 2
     bottom = height - round(9 * s) - round(13 * s)
     column = lambda hz: math.log(hz / 30.0) / math.log(20000.0 / 30.0) * right
     rows = range(int(bottom - 3 * s) + 1, int(bottom))
-    return range(int(column(7000.0)) + 1, int(column(9000.0))), rows
+    return range(int(column(low_hz)) + 1, int(column(high_hz))), rows
 
 
 def check_colour(pictures, mix, reference, skin, expect_reference_more, size=(1200, 600)):
@@ -91,7 +91,7 @@ def check_colour(pictures, mix, reference, skin, expect_reference_more, size=(12
     out, _ = pictures.render(name, mix, reference, "--size", f"{size[0]}x{size[1]}", "--skin", str(skin),
                              "--text-size", "3")
     picture = read_png(out)
-    columns, rows = bar_region_8k(*size)
+    columns, rows = bar_region(*size)
     reference_more, mix_more = (argb_hue(c) for c in SKIN_COLOURS[skin])
     wanted, unwanted = (reference_more, mix_more) if expect_reference_more else (mix_more, reference_more)
 
@@ -112,6 +112,24 @@ def check_colour(pictures, mix, reference, skin, expect_reference_more, size=(12
              f"({misses} without colour)")
 
 
+def check_band_limited(pictures, mix, size=(1200, 600)):
+    """A reference at 22.05 kHz holds nothing above 11 kHz: the bar shows no difference from 12
+    to 19 kHz, in either colour, where a copy of its highest bin once stood in for a spectrum."""
+    reference = pictures.sox("low-rate.wav", "-R", "-n", "-r", "22050", "-c", "2", "-b", "24", "OUT",
+                             "synth", "10", "pinknoise", "vol", "0.3")
+    name = "graph-reference-at-22050.png"
+    out, _ = pictures.render(name, mix, reference, "--size", f"{size[0]}x{size[1]}", "--text-size", "3")
+    picture = read_png(out)
+    columns, rows = bar_region(*size, 12000.0, 19000.0)
+    hues = [argb_hue(c) for c in SKIN_COLOURS[0]]
+    for y in rows:
+        for x in columns:
+            r, g, b, _ = picture.pixel(x, y)
+            h, sat, v = hue_of((r, g, b))
+            if sat >= 0.25 and v >= 0.25 and any(hue_distance(h, wanted) < 25 for wanted in hues):
+                fail(f"{name}: ({x}, {y}) is rgb({r}, {g}, {b}): a difference above the reference's band")
+
+
 def main():
     tool, gallery = sys.argv[1], os.path.join(sys.argv[2], "graph")
     os.makedirs(gallery, exist_ok=True)
@@ -127,6 +145,8 @@ def main():
         for skin in (0, 5):
             check_colour(pictures, plain, treble, skin, True)
             check_colour(pictures, treble, plain, skin, False)
+
+        check_band_limited(pictures, plain)
 
         # The gallery, to look at.
         for w, h in ((800, 400), (1600, 900)):

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace tn
+{
+
+/** Reads FLAC streams (".flac") through libFLAC. Every frame must agree with the stream's
+    STREAMINFO about depth, channels and rate and follow the frame before it without a gap, and
+    no frame may fail its checksum: a stream that breaks this is damaged (its reader says so and
+    stops), rather than read at a wrong scale or with holes. A stream that ends before the length
+    its header promised reads up to its last whole frame, and its reader says where that was. A
+    stream without its length is scanned once for it. Every depth libFLAC decodes (4 to 32 bits)
+    is read. Reading only: there is no writer. */
+class FlacAudioFormat : public juce::AudioFormat
+{
+public:
+    FlacAudioFormat();
+
+    juce::Array<int> getPossibleSampleRates() override;
+    juce::Array<int> getPossibleBitDepths() override;
+    bool canDoStereo() override;
+    bool canDoMono() override;
+    bool isCompressed() override;
+
+    juce::AudioFormatReader* createReaderFor (juce::InputStream* sourceStream, bool deleteStreamIfOpeningFails) override;
+
+    using juce::AudioFormat::createWriterFor;
+    juce::AudioFormatWriter* createWriterFor (juce::OutputStream*, double, unsigned int, int,
+                                              const juce::StringPairArray&, int) override;
+
+    /** The name its readers report. */
+    static constexpr const char* formatName = "FLAC file";
+
+    /** What one of this format's readers found while decoding. */
+    struct Findings
+    {
+        bool damaged = false;        // a frame contradicted the stream or failed its checksum
+        juce::int64 end = -1;        // where the stream ended before its promised length; -1 not (yet)
+    };
+
+    /** The findings of a reader this format made; nothing for any other reader. */
+    static Findings getFindings (const juce::AudioFormatReader& reader);
+};
+
+} // namespace tn
