@@ -1,0 +1,104 @@
+#include "SettingsFile.h"
+
+#include "GuardedXml.h"
+#include "RegularFile.h"
+
+namespace vl
+{
+
+namespace
+{
+    constexpr const char* fileTag = "PROPERTIES";
+    constexpr const char* valueTag = "VALUE";
+    constexpr const char* nameAttribute = "name";
+    constexpr const char* valueAttribute = "val";
+}
+
+SettingsFile::SettingsFile (const juce::File& f) : juce::PropertySet (false), file (f)
+{
+    load();
+}
+
+SettingsFile::~SettingsFile()
+{
+    saveIfNeeded();
+}
+
+void SettingsFile::load()
+{
+    if (! file.exists())
+    {
+        loadedOk = true;
+        return;
+    }
+
+    const auto data = readRegularFile (file, maxBytes);
+
+    if (! data.has_value())
+        return;
+
+    if (data->getSize() == 0)
+    {
+        loadedOk = true;
+        return;
+    }
+
+    const auto xml = parseGuardedXml (juce::String::createStringFromData (data->getData(), (int) data->getSize()));
+
+    if (xml == nullptr || ! xml->hasTagName (fileTag))
+        return;
+
+    for (const auto* e : xml->getChildWithTagNameIterator (valueTag))
+    {
+        const auto name = e->getStringAttribute (nameAttribute);
+
+        if (name.isEmpty())
+            continue;
+
+        const auto* inner = e->getFirstChildElement();
+        getAllProperties().set (name, inner != nullptr ? inner->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                                       : e->getStringAttribute (valueAttribute));
+    }
+
+    loadedOk = true;
+}
+
+bool SettingsFile::saveIfNeeded()
+{
+    const juce::ScopedLock sl (getLock());
+
+    if (! needsWriting)
+        return true;
+
+    if (! loadedOk || file == juce::File() || file.isDirectory() || ! file.getParentDirectory().createDirectory())
+        return false;
+
+    juce::XmlElement doc (fileTag);
+    const auto& keys = getAllProperties().getAllKeys();
+    const auto& values = getAllProperties().getAllValues();
+
+    for (int i = 0; i < keys.size(); ++i)
+    {
+        auto* e = doc.createNewChildElement (valueTag);
+        e->setAttribute (nameAttribute, keys[i]);
+
+        // A value that is XML is kept as such, as the framework's property file keeps it.
+        if (auto inner = parseGuardedXml (values[i]))
+            e->addChildElement (inner.release());
+        else
+            e->setAttribute (valueAttribute, values[i]);
+    }
+
+    if (! doc.writeTo (file, {}))
+        return false;
+
+    needsWriting = false;
+    return true;
+}
+
+void SettingsFile::propertyChanged()
+{
+    needsWriting = true;
+}
+
+} // namespace vl
