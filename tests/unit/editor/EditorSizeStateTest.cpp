@@ -323,6 +323,37 @@ TEST (EditorSizeState, TheStoredHeightDoesNotDependOnTheScaleTheStripAppearedAt)
     }
 }
 
+TEST (EditorSizeState, MultipleReferencesGrowAWindowWithoutTheGraphToItsNewMinimum)
+{
+    TonmirraProcessor::setMultiRefs (false);
+    EditorHarness h (juce::AudioProcessor::wrapperType_AAX);
+    auto& e = *h.editor;
+    e.setGraphVisible (false);
+    h.frame();
+    const auto narrow = e.getBounds().getBottomRight();
+    ASSERT_EQ (narrow, juce::Point<int> (e.getMinimumWidth(), e.getMinimumHeight()));
+
+    TonmirraProcessor::setMultiRefs (true);
+    h.frame();
+    EXPECT_GT (e.getMinimumWidth(), narrow.x);
+    EXPECT_EQ (e.getBounds().getBottomRight(), juce::Point<int> (e.getMinimumWidth(), e.getMinimumHeight()));
+
+    // The slot buttons have their place in the top bar, clear of the panel buttons.
+    for (const auto* slot : { "1", "2", "3" })
+    {
+        auto& slotButton = Access::button (e, slot);
+        ASSERT_TRUE (slotButton.isVisible()) << slot;
+        EXPECT_TRUE (e.getLocalBounds().contains (slotButton.getBounds())) << slot;
+
+        for (const auto* panel : { "Spectrum", "Band Summary", "Dynamics", "Stereo Scope" })
+            EXPECT_FALSE (slotButton.getBounds().intersects (Access::button (e, panel).getBounds())) << slot << " " << panel;
+    }
+
+    TonmirraProcessor::setMultiRefs (false);
+    h.frame();
+    EXPECT_EQ (e.getBounds().getBottomRight(), narrow);
+}
+
 TEST (EditorSizeState, FactoryDefaultWithAFileKeepsTheStrip)
 {
     EditorHarness h;
