@@ -3,6 +3,8 @@
 #include "RegularFile.h"
 
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 
 namespace vl
 {
@@ -15,9 +17,9 @@ namespace
     class PlainXmlScan
     {
     public:
-        PlainXmlScan (const juce::String& text, int maxDepthToAllow, int maxAttributesToAllow)
+        PlainXmlScan (const juce::String& text, int maxDepthToAllow, int maxAttributeNamesToAllow)
             : p (text.toRawUTF8()), end (p + text.getNumBytesAsUTF8()),
-              maxDepth (maxDepthToAllow), attributesLeft (maxAttributesToAllow)
+              maxDepth (maxDepthToAllow), maxAttributeNames ((size_t) juce::jmax (0, maxAttributeNamesToAllow))
         {
         }
 
@@ -184,11 +186,18 @@ namespace
                     return ++depth <= maxDepth;
                 }
 
-                if (p == end || ! isNameChar (*p) || --attributesLeft < 0)
+                if (p == end || ! isNameChar (*p))
                     return false;
+
+                const auto* name = p;
 
                 while (p < end && isNameChar (*p))
                     ++p;
+
+                // Each new name goes into the framework's sorted pool of names: one insertion
+                // per name, each moving the names after it.
+                if (attributeNames.emplace (name, (size_t) (p - name)).second && attributeNames.size() > maxAttributeNames)
+                    return false;
 
                 skipSpaces();
 
@@ -293,13 +302,14 @@ namespace
         const char* p;
         const char* const end;
         const int maxDepth;
-        int attributesLeft;
+        const size_t maxAttributeNames;
+        std::unordered_set<std::string_view> attributeNames;
     };
 }
 
-bool isPlainXml (const juce::String& text, int maxDepth, int maxAttributes)
+bool isPlainXml (const juce::String& text, int maxDepth, int maxAttributeNames)
 {
-    return PlainXmlScan (text, maxDepth, maxAttributes).run();
+    return PlainXmlScan (text, maxDepth, maxAttributeNames).run();
 }
 
 std::unique_ptr<juce::XmlElement> parseGuardedXml (const juce::String& text)

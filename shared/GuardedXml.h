@@ -13,14 +13,16 @@ namespace vl
     is given to it only when a scan in its own terms finds the plain XML that the framework writes:
     an optional declaration, comments and processing instructions, one root element with quoted
     attributes, text, character data and the five named or numeric character references. A document type or entity declaration, anything else starting with "<!", a stray "&" or
-    "<", or a deeper nesting or more attributes than maxXmlDepth and maxXmlAttributes is refused.
+    "<", or a deeper nesting or more different attribute names than maxXmlDepth and
+    maxXmlAttributeNames is refused (the parser keeps every name in a sorted pool, which takes
+    time growing with the square of their number).
     What follows the root element is not read, as the parser does not read it. */
 
 inline constexpr int maxXmlDepth = 32;
-inline constexpr int maxXmlAttributes = 4096;
+inline constexpr int maxXmlAttributeNames = 4096;
 
 /** True when the text may be given to the framework's parser (see above). */
-bool isPlainXml (const juce::String& text, int maxDepth = maxXmlDepth, int maxAttributes = maxXmlAttributes);
+bool isPlainXml (const juce::String& text, int maxDepth = maxXmlDepth, int maxAttributeNames = maxXmlAttributeNames);
 
 /** The document element of the text, or null when it is refused or does not parse. */
 std::unique_ptr<juce::XmlElement> parseGuardedXml (const juce::String& text);

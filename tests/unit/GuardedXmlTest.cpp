@@ -37,9 +37,11 @@ TEST (GuardedXml, PassesPlainXmlAndRefusesEverythingElse)
         { "<a><b><c/></b></a>", true },
         { "<a/>what follows the root is not read: <<< &", true },
         { "<a>\xc3\xa9\xe2\x80\x93\xf0\x9f\x98\x80</a>", true },
-        // Too deep or too many attributes (limits 3 and 8 here).
+        // Too deep or too many attribute names (limits 3 and 8 here); a name that comes again
+        // does not count again.
         { "<a><b><c><d></d></c></b></a>", false },
         { "<a p=\"1\" q=\"2\" r=\"3\"><b s=\"4\" t=\"5\" u=\"6\" v=\"7\" w=\"8\" x=\"9\"/></a>", false },
+        { "<a p=\"1\" q=\"2\" r=\"3\"><b p=\"4\" q=\"5\" r=\"6\" s=\"7\" t=\"8\"/><b p=\"1\"/></a>", true },
         // Declarations.
         { "<!DOCTYPE a><a/>", false },
         { "<?xml version=\"1.0\"?><!DOCTYPE a [<!ELEMENT a ANY>]><a/>", false },
