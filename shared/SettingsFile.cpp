@@ -3,6 +3,8 @@
 #include "GuardedXml.h"
 #include "RegularFile.h"
 
+#include <map>
+
 namespace vl
 {
 
@@ -48,6 +50,9 @@ void SettingsFile::load()
     if (xml == nullptr || ! xml->hasTagName (fileTag))
         return;
 
+    // Gathered in a map first: setting the keys one by one looks each up in the whole set.
+    std::map<juce::String, juce::String> values;
+
     for (const auto* e : xml->getChildWithTagNameIterator (valueTag))
     {
         const auto name = e->getStringAttribute (nameAttribute);
@@ -56,9 +61,11 @@ void SettingsFile::load()
             continue;
 
         const auto* inner = e->getFirstChildElement();
-        getAllProperties().set (name, inner != nullptr ? inner->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                                                       : e->getStringAttribute (valueAttribute));
+        values[name] = inner != nullptr ? inner->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                        : e->getStringAttribute (valueAttribute);
     }
+
+    getAllProperties().addMap (values);
 
     loadedOk = true;
 }
