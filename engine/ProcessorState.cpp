@@ -61,15 +61,6 @@ namespace
         return isFiniteNumber (value) ? (double) value : 0.0;
     }
 
-    bool isParameterId (const juce::String& id, const juce::Array<juce::AudioProcessorParameter*>& parameters)
-    {
-        for (const auto* parameter : parameters)
-            if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter); ranged != nullptr && ranged->paramID == id)
-                return true;
-
-        return false;
-    }
-
     juce::StringArray parameterIdsOf (const juce::Array<juce::AudioProcessorParameter*>& parameters)
     {
         juce::StringArray ids;
@@ -87,6 +78,8 @@ namespace
         value now and be saved without one.) */
     void completeParams (juce::ValueTree& state, const juce::Array<juce::AudioProcessorParameter*>& parameters)
     {
+        const auto ids = parameterIdsOf (parameters);
+
         for (int i = state.getNumChildren(); --i >= 0;)
         {
             auto child = state.getChild (i);
@@ -94,7 +87,7 @@ namespace
             if (! child.hasType (paramType))
                 continue;
 
-            if (! isParameterId (child.getProperty ("id").toString(), parameters))
+            if (! ids.contains (child.getProperty ("id").toString()))
                 state.removeChild (i, nullptr);
             else if (child.hasProperty ("value") && ! isFiniteNumber (child.getProperty ("value")))
                 child.removeProperty ("value", nullptr);
