@@ -316,7 +316,9 @@ TEST (Presets, CraftedFilesAndPipesChangeNothing)
 
 TEST (Presets, ACraftedMyDefaultOrAPipeInItsPlaceLeavesNewInstancesAtTheirDefaults)
 {
+    const auto first = makeProcessorFor (juce::AudioProcessor::wrapperType_VST3);   // names the product's folder
     const auto file = TonmirraProcessor::getDefaultPresetFile();
+    ASSERT_TRUE (file.getFullPathName().endsWith ("/Ton Mirra/My Default.tnpreset"));
 
     for (const auto& document : hostileXmlDocuments ("TonmirraPreset", 60000))
     {
