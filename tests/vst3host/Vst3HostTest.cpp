@@ -535,10 +535,11 @@ int run (const juce::File& bundle, int windowCycles)
     // The framework's shutdown closed the module (the host calls ModuleExit and unloads it);
     // nothing that the plug-in started may still run.
     Checker::section ("unload");
+    const auto namesAfter = threadNames();
     const auto threadsAfter = countThreads();
     Checker::note ("threads before loading " + juce::String (threadsBefore) + ", after unloading " + juce::String (threadsAfter));
     checker.expect (threadsAfter <= threadsBefore,
-                    "threads after unloading: " + juce::String (threadsAfter) + " (" + threadNames() + "), before loading: "
+                    "threads after unloading: " + juce::String (threadsAfter) + " (" + namesAfter + "), before loading: "
                         + juce::String (threadsBefore));
 
     std::cout << checker.getNumChecks() << " checks, " << checker.getNumFailures() << " failed" << std::endl;
