@@ -306,6 +306,27 @@ TEST_F (Settings, APipeInPlaceOfTheFileIsNotWaitedOn)
     EXPECT_TRUE (S_ISFIFO (info.st_mode)) << "left as it is";
 }
 
+TEST_F (Settings, ValuesHoldingCraftedDocumentsAreKeptAsText)
+{
+    // Another product's keys whose values read as crafted documents: writing the file again
+    // turns each value that is XML into an element, which must not parse what the guard refuses.
+    juce::StringPairArray values;
+    values.set ("skin", "1");
+
+    for (const auto& document : tn::test::hostileXmlDocuments ("a", 2000))
+        values.set (juce::String ("other ") + document.name, juce::String::fromUTF8 (document.bytes.data(), (int) document.bytes.size()));
+
+    writeStoredValues (makerFile(), values);
+    EXPECT_EQ (vl::readSkin(), 1);
+
+    vl::setSkin (2);
+    EXPECT_EQ (storedValue (makerFile(), "skin"), "2");
+
+    for (const auto& key : values.getAllKeys())
+        if (key != "skin")
+            EXPECT_EQ (storedValue (makerFile(), key), values[key]) << key;
+}
+
 TEST_F (Settings, AnEmptyFileIsWritten)
 {
     ASSERT_TRUE (makerFolder().createDirectory());
