@@ -98,7 +98,7 @@ TEST (GuardedXml, RefusesEveryCraftedDocument)
 
 TEST (GuardedXml, ReadsOnlyRegularFilesOfBoundedSize)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("regular files");
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("regular files");
     folder.deleteRecursively();
     ASSERT_TRUE (folder.createDirectory());
 
