@@ -114,9 +114,9 @@ void TonmirraEditor::updateFrame (double t)
     {
         if (TonmirraProcessor::getMultiRefs() != slotButtonsShown)
         {
-            // The slot buttons change the top bar's widths.
-            updateSizeLimits();
-            resized();
+            // The slot buttons change the top bar's widths, and so the minimum size: the window
+            // takes it as it takes a panel switch (a window without the graph keeps its aspect).
+            resizeForPanels (getWidth());
         }
         else if (processor.isSendOn() != sendingInLayout)
         {

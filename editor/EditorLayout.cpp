@@ -62,9 +62,10 @@ void TonmirraEditor::resized()
         return;
 
     // The stored height leaves out the reference strip: the strip adds itself when its file is in,
-    // whenever that is.
+    // whenever that is, at the scale of the window it is added to.
     processor.uiState.setProperty ("width", getWidth(), nullptr);
-    processor.uiState.setProperty ("height", getHeight() - (refStripShown ? refStripAddedHeight : 0), nullptr);
+    processor.uiState.setProperty ("height", refStripShown ? getHeightWithoutRefStrip (currentSizeInputs(), getWidth(), getHeight())
+                                                           : getHeight(), nullptr);
 
     layout = L;
     uiScale = L.uiScale;

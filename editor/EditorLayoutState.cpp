@@ -3,6 +3,8 @@
 #include "../engine/Parameters.h"
 #include "../shared/Palette.h"
 
+#include <cmath>
+
 namespace tn
 {
 
@@ -16,6 +18,15 @@ namespace
     bool readBool (const juce::ValueTree& tree, const char* key, bool fallback)
     {
         return (bool) tree.getProperty (key, fallback);
+    }
+
+    /** A stored window size in pixels; what is no finite number reads as the fallback, and the
+        rest is limited to what an int holds before it is turned into one (the size rules limit it
+        further). */
+    int readSize (const juce::ValueTree& tree, const char* key, int fallback)
+    {
+        const auto value = (double) tree.getProperty (key, fallback);
+        return std::isfinite (value) ? juce::roundToInt (juce::jlimit (0.0, 1.0e6, value)) : fallback;
     }
 }
 
@@ -87,8 +98,8 @@ void TonmirraEditor::restoreLayout()
 
     if ((int) ui.getProperty ("layout", 0) == 4)
     {
-        w = (int) ui.getProperty ("width", w);
-        h = (int) ui.getProperty ("height", 540);
+        w = readSize (ui, "width", w);
+        h = readSize (ui, "height", 540);
     }
 
     ui.setProperty ("layout", 4, nullptr);
@@ -116,6 +127,11 @@ void TonmirraEditor::restoreLayout()
         updateSizeLimits();
         w = juce::jmax (w, getMinimumWidth());
     }
+
+    // A size saved on a larger display, at a smaller host scale or by hand fits this display.
+    const auto size = fitRestoredSize (currentSizeInputs(), { w, h }, getDisplayAreaForWindow());
+    w = size.x;
+    h = size.y;
 
     if (w != getWidth() || h != getHeight())
         setSize (w, h);

@@ -114,6 +114,48 @@ void TonmirraEditor::applySize (int width, int height)
         setSize (w, h);
 }
 
+juce::Point<int> TonmirraEditor::getDisplayAreaForWindow() const
+{
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+
+    if (displays.displays.isEmpty())
+        return {};
+
+    const auto* display = getPeer() != nullptr ? displays.getDisplayForRect (getScreenBounds())
+                                               : displays.getDisplayForPoint (juce::Desktop::getMousePosition());
+
+    if (display == nullptr)
+        return {};
+
+    const auto scale = (double) juce::Component::getApproximateScaleFactorForComponent (this);
+    return { (int) (display->userArea.getWidth() / scale), (int) (display->userArea.getHeight() / scale) };
+}
+
+void TonmirraEditor::setScaleFactor (float newScale)
+{
+    juce::AudioProcessorEditor::setScaleFactor (newScale);
+
+    // The host's wrapper gives the window its size again right after it changed the scale (the
+    // same size in the window's own pixels, so a larger one on screen): the window is fitted once
+    // that is done.
+    juce::Component::SafePointer<TonmirraEditor> self (this);
+
+    juce::MessageManager::callAsync ([self]
+    {
+        if (self != nullptr)
+            self->fitToDisplay();
+    });
+}
+
+void TonmirraEditor::fitToDisplay()
+{
+    updateSizeLimits();
+    const auto size = fitRestoredSize (currentSizeInputs(), { getWidth(), getHeight() }, getDisplayAreaForWindow());
+
+    if (size.x != getWidth() || size.y != getHeight())
+        setSize (size.x, size.y);
+}
+
 void TonmirraEditor::updateSizeLimits()
 {
     const auto limits = getResizeLimits (currentSizeInputs());

@@ -50,6 +50,10 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** The host's scale for the whole window: a window that it makes larger than the display it
+        opens on is brought back inside (EditorSize.cpp). */
+    void setScaleFactor (float newScale) override;
+
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
     void fileDragExit (const juce::StringArray& files) override;
@@ -136,6 +140,14 @@ private:
 
     /** Applies the current resize limits and then a size of at least the minimum, in one step. */
     void applySize (int width, int height);
+
+    /** The window brought inside the display it is on, as far as its minimum size allows. */
+    void fitToDisplay();
+
+    /** The user area of the display the window is on (before it is on one, the display under the
+        mouse pointer, where the host is opening it) in the window's own pixels, which the host's
+        scale makes larger; 0 x 0 without a display. */
+    juce::Point<int> getDisplayAreaForWindow() const;
 
     LayoutInputs currentLayoutInputs();
     void placeCrossoverValues();

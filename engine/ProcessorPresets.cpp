@@ -4,8 +4,9 @@
 #include "TonmirraProcessor.h"
 
 #include "state/LayoutTree.h"
-#include "state/LimitedXml.h"
+#include "state/SavedTrees.h"
 #include "state/StateMigration.h"
+#include "../shared/GuardedXml.h"
 #include "../shared/Settings.h"
 
 #include <cmath>
@@ -15,39 +16,12 @@ namespace tn
 
 namespace
 {
-    const juce::Identifier presetType { "TonmirraPreset" };
-    const juce::Identifier paramsType { "Params" };
-    constexpr const char* presetExtension = ".tnpreset";
-
-    /** A preset is a couple of kilobytes; anything far larger is not one and is not read. */
-    constexpr juce::int64 maxPresetFileBytes = 1 << 20;
-
     /** The parameters a preset holds, in the order they are written and applied ("listen" and
         "hold" stay out). */
     constexpr const char* presetParameterIds[] { ParamIds::match, ParamIds::speed, ParamIds::smoothing,
                                                  ParamIds::tilt, ParamIds::relative, ParamIds::bandSolo,
                                                  ParamIds::xoverLow, ParamIds::xoverHigh, ParamIds::mono,
                                                  ParamIds::side };
-
-    std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file)
-    {
-        if (! file.existsAsFile() || file.getSize() > maxPresetFileBytes)
-            return {};
-
-        juce::FileInputStream in (file);
-
-        if (! in.openedOk())
-            return {};
-
-        // Read one byte more than allowed, so a file that grew since its size was asked is caught.
-        juce::MemoryBlock data;
-        in.readIntoMemoryBlock (data, maxPresetFileBytes + 1);
-
-        if ((juce::int64) data.getSize() > maxPresetFileBytes)
-            return {};
-
-        return parseLimitedXml (juce::String::createStringFromData (data.getData(), (int) data.getSize()));
-    }
 }
 
 juce::File TonmirraProcessor::getPresetsFolder()
@@ -77,7 +51,7 @@ juce::ValueTree TonmirraProcessor::createPresetTree()
     juce::ValueTree preset (presetType);
     preset.setProperty ("version", 2, nullptr);
 
-    juce::ValueTree params (paramsType);
+    juce::ValueTree params (presetParamsType);
 
     for (const auto* id : presetParameterIds)
         params.setProperty (id, (double) parameters.getRawParameterValue (id)->load(), nullptr);
@@ -100,12 +74,12 @@ bool TonmirraProcessor::savePresetFile (const juce::File& file)
 
 bool TonmirraProcessor::loadPresetFile (const juce::File& file)
 {
-    const auto xml = readPresetXml (file);
+    const auto xml = vl::readGuardedXmlFile (file, maxPresetFileBytes);
 
     if (xml == nullptr)
         return false;
 
-    const auto preset = juce::ValueTree::fromXml (*xml);
+    const auto preset = readSavedPreset (*xml, juce::StringArray (presetParameterIds, (int) std::size (presetParameterIds)));
 
     if (! preset.hasType (presetType))
         return false;
@@ -119,7 +93,7 @@ void TonmirraProcessor::applyPreset (const juce::ValueTree& preset)
     if (! preset.hasType (presetType))
         return;
 
-    auto params = preset.getChildWithName (paramsType).createCopy();
+    auto params = preset.getChildWithName (presetParamsType).createCopy();
     migratePresetParams (params, (int) preset.getProperty ("version", 0));
 
     for (const auto* id : presetParameterIds)

@@ -7,8 +7,9 @@
 #include "TonmirraProcessor.h"
 
 #include "state/LayoutTree.h"
-#include "state/LimitedXml.h"
+#include "state/SavedTrees.h"
 #include "state/StateMigration.h"
+#include "../shared/GuardedXml.h"
 
 #include <cmath>
 
@@ -17,13 +18,12 @@ namespace tn
 
 namespace
 {
-    const juce::Identifier refFileType { "RefFile" };
-    const juce::Identifier linkType { "Link" };
     const juce::Identifier legacyReferenceType { "Reference" };
 
     /** The framework's binary XML chunk: "VC2!", the text's length, the text. A chunk that holds
         less text than its length says was cut short and is refused (the parser would accept a
-        document cut inside its last closing tag); so is text nested deeper than we ever write. */
+        document cut inside its last closing tag); so is text longer than any state we write, and
+        text the XML guard refuses. */
     std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
     {
         if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != 0x21324356)
@@ -31,10 +31,10 @@ namespace
 
         const auto storedLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
 
-        if (storedLength <= 0 || storedLength > sizeInBytes - 8)
+        if (storedLength <= 0 || storedLength > sizeInBytes - 8 || storedLength > TonmirraProcessor::maxStateTextBytes)
             return {};
 
-        return parseLimitedXml (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, storedLength));
+        return vl::parseGuardedXml (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, storedLength));
     }
 
     /** Removes every child of that type; returns the first of them (invalid when there was none).
@@ -61,34 +61,36 @@ namespace
         return isFiniteNumber (value) ? (double) value : 0.0;
     }
 
-    /** One "PARAM" child per id (the first), and one with a value for every parameter: a
-        parameter that the state lacks, or whose value is not a finite number, takes its default.
-        (Left without a value, it would keep its current value now and be saved without one.) */
+    juce::StringArray parameterIdsOf (const juce::Array<juce::AudioProcessorParameter*>& parameters)
+    {
+        juce::StringArray ids;
+
+        for (const auto* parameter : parameters)
+            if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter))
+                ids.add (ranged->paramID);
+
+        return ids;
+    }
+
+    /** One "PARAM" child with a value for every parameter, and none for the ids older versions
+        wrote, which the migration has read: a parameter that the state lacks, or whose value is
+        not a finite number, takes its default. (Left without a value, it would keep its current
+        value now and be saved without one.) */
     void completeParams (juce::ValueTree& state, const juce::Array<juce::AudioProcessorParameter*>& parameters)
     {
-        juce::StringArray seen;
+        const auto ids = parameterIdsOf (parameters);
 
-        for (int i = 0; i < state.getNumChildren();)
+        for (int i = state.getNumChildren(); --i >= 0;)
         {
             auto child = state.getChild (i);
 
-            if (child.hasType (paramType))
-            {
-                const auto id = child.getProperty ("id").toString();
+            if (! child.hasType (paramType))
+                continue;
 
-                if (seen.contains (id))
-                {
-                    state.removeChild (i, nullptr);
-                    continue;
-                }
-
-                seen.add (id);
-
-                if (child.hasProperty ("value") && ! isFiniteNumber (child.getProperty ("value")))
-                    child.removeProperty ("value", nullptr);
-            }
-
-            ++i;
+            if (! ids.contains (child.getProperty ("id").toString()))
+                state.removeChild (i, nullptr);
+            else if (child.hasProperty ("value") && ! isFiniteNumber (child.getProperty ("value")))
+                child.removeProperty ("value", nullptr);
         }
 
         for (auto* parameter : parameters)
@@ -151,8 +153,6 @@ namespace
         if (const auto ui = takeChildren (state, layoutType); ui.isValid())
             children.ui = layoutFromSaved (ui);
 
-        takeChildren (state, legacyReferenceType);
-
         if (const auto link = takeChildren (state, linkType); link.isValid())
             children.link = makeLink (linkAvailable && (bool) link.getProperty ("send", false),
                                       slotIndex (link.getProperty ("sendSlot", 0)),
@@ -203,11 +203,7 @@ void TonmirraProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
         return;
 
-    auto state = juce::ValueTree::fromXml (*xml);
-
-    if (! state.hasType (parameters.state.getType()))
-        return;
-
+    auto state = readSavedState (*xml, parameterIdsOf (getParameters()));
     const auto children = takeStateChildren (state, isLinkAvailable());
     migrateStateParams (state);
     completeParams (state, getParameters());

@@ -46,6 +46,11 @@ public:
     void changeProgramName (int index, const juce::String& newName) override;
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+
+    /** The longest state text that is read: far more than any state this plug-in writes (a few
+        kilobytes); a longer one is refused like any unreadable state. */
+    static constexpr int maxStateTextBytes = 1 << 20;
+
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     /** True exactly under the AAX wrapper: the send link exists. */
@@ -152,6 +157,9 @@ public:
     /** A new "UI" layout tree with the window's default layout. */
     static juce::ValueTree createDefaultLayout();
 
+    /** The extension of preset files. */
+    static constexpr const char* presetExtension = ".tnpreset";
+
     /** The user's presets folder, the user's default preset ("My Default", beside that folder)
         and the preset files in the folder, sorted by path ignoring case. */
     static juce::File getPresetsFolder();
@@ -164,8 +172,12 @@ public:
     /** Writes the current preset to a file (creating its folder); false when it was not written. */
     bool savePresetFile (const juce::File& file);
 
-    /** Reads and applies a preset file; false (and nothing changed) when it is not a preset. */
+    /** Reads and applies a preset file; false (and nothing changed) when it is not a preset: not
+        a regular file of at most maxPresetFileBytes, refused by the XML guard, or of another root. */
     bool loadPresetFile (const juce::File& file);
+
+    /** A preset is a couple of kilobytes; anything far larger is not one and is not read. */
+    static constexpr juce::int64 maxPresetFileBytes = 1 << 20;
 
     /** Applies a preset tree of any version: its parameters and its layout. */
     void applyPreset (const juce::ValueTree& preset);

@@ -17,31 +17,18 @@ namespace
     CachedMakerSetting<int>& skin()        { static CachedMakerSetting<int> s { skinKey }; return s; }
 }
 
-std::unique_ptr<juce::PropertiesFile> openSettings (const juce::String& applicationName)
+std::unique_ptr<SettingsFile> openSettings (const juce::String& applicationName)
 {
-    juce::PropertiesFile::Options options;
-    options.applicationName = applicationName;
-    options.filenameSuffix = ".settings";
-    options.folderName = makerName;
-    options.osxLibrarySubFolder = "Application Support";
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
-    options.millisecondsBeforeSaving = 3000;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.processLock = nullptr;
-
-    const auto file = getAppDataFolder().getChildFile (makerName)
-                                        .getChildFile (applicationName + options.filenameSuffix);
-    return std::make_unique<juce::PropertiesFile> (file, options);
+    return std::make_unique<SettingsFile> (getAppDataFolder().getChildFile (makerName)
+                                                             .getChildFile (applicationName + ".settings"));
 }
 
-std::unique_ptr<juce::PropertiesFile> openMakerSettings()
+std::unique_ptr<SettingsFile> openMakerSettings()
 {
     return openSettings (makerName);
 }
 
-std::unique_ptr<juce::PropertiesFile> openProductSettings()
+std::unique_ptr<SettingsFile> openProductSettings()
 {
     return openSettings (getProductSettingsName());
 }
@@ -57,10 +44,9 @@ juce::File getProductFolder()
     return getAppDataFolder().getChildFile (makerName).getChildFile (getProductSettingsName());
 }
 
-bool writeSetting (juce::PropertiesFile& file, const juce::String& key, const juce::var& value)
+bool writeSetting (SettingsFile& file, const juce::String& key, const juce::var& value)
 {
-    // An empty file holds nothing that could be lost; anything else that failed to load is kept.
-    if (! file.isValidFile() && file.getFile().getSize() > 0)
+    if (! file.isValidFile())
         return false;
 
     file.setValue (key, value);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_data_structures/juce_data_structures.h>
+#include "SettingsFile.h"
 
 #include <atomic>
 #include <memory>
@@ -12,10 +12,11 @@ namespace vl
 /** The maker's folder name and the name of the maker-wide settings file. */
 inline constexpr const char* makerName = "Valdoren Audio";
 
-/** Opens (and loads) the settings file of that application name in the maker's folder. */
-std::unique_ptr<juce::PropertiesFile> openSettings (const juce::String& applicationName);
-std::unique_ptr<juce::PropertiesFile> openMakerSettings();
-std::unique_ptr<juce::PropertiesFile> openProductSettings();
+/** Opens (and loads) the settings file of that application name in the maker's folder:
+    application data / maker's folder / application name + ".settings". */
+std::unique_ptr<SettingsFile> openSettings (const juce::String& applicationName);
+std::unique_ptr<SettingsFile> openMakerSettings();
+std::unique_ptr<SettingsFile> openProductSettings();
 
 /** The product record's display name, or its name when that is empty. */
 juce::String getProductSettingsName();
@@ -24,8 +25,8 @@ juce::String getProductSettingsName();
 juce::File getProductFolder();
 
 /** Sets one key of an open settings file and saves at once. A file that exists but could not be
-    read is left as it is, so its other keys are never replaced by a one-key file. */
-bool writeSetting (juce::PropertiesFile& file, const juce::String& key, const juce::var& value);
+    read is left as it is (SettingsFile), so its other keys are never replaced by a one-key file. */
+bool writeSetting (SettingsFile& file, const juce::String& key, const juce::var& value);
 
 /** One key of the maker-wide settings file: its default and, for integers, its legal range. */
 template <typename T>

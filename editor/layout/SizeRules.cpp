@@ -226,6 +226,56 @@ StripResize getSizeForRefStrip (const SizeInputs& in, float s, int currentHeight
     return r;
 }
 
+int getRefStripHeightAddedTo (const SizeInputs& in, int width, int heightWithoutStrip)
+{
+    auto without = in;
+    without.refStripShown = false;
+    return getRefStripHeight (computeWindowScale (width, heightWithoutStrip, without).uiScale, in.textScale);
+}
+
+int getHeightWithoutRefStrip (const SizeInputs& in, int width, int height)
+{
+    // Height plus strip grows with the height, the strip by at most one pixel a pixel. The strip
+    // is no higher than at this height's scale and no lower than at scale 1: the height looked
+    // for lies between what those leave.
+    const auto withStrip = [&] (int h) { return h + getRefStripHeightAddedTo (in, width, h); };
+    auto low = height - getRefStripHeightAddedTo (in, width, height);
+    auto high = height - getRefStripHeight (minUiScale, in.textScale);
+
+    while (low < high)
+    {
+        const auto middle = low + (high - low + 1) / 2;
+
+        if (withStrip (middle) <= height)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+
+    return low;
+}
+
+juce::Point<int> fitRestoredSize (const SizeInputs& in, juce::Point<int> size, juce::Point<int> available)
+{
+    const auto limits = getResizeLimits (in);
+    auto maxWidth = limits.maxWidth;
+    auto maxHeight = limits.maxHeight;
+
+    if (available.x > 0 && available.y > 0)
+    {
+        maxWidth = juce::jmax (limits.minWidth, juce::jmin (maxWidth, available.x));
+        maxHeight = juce::jmax (limits.minHeight, juce::jmin (maxHeight, available.y));
+    }
+
+    if (! in.graphOn && (size.x > maxWidth || size.y > maxHeight))
+    {
+        const auto r = juce::jmin ((double) maxWidth / juce::jmax (1, size.x), (double) maxHeight / juce::jmax (1, size.y));
+        size = { (int) (size.x * r), (int) (size.y * r) };
+    }
+
+    return { juce::jlimit (limits.minWidth, maxWidth, size.x), juce::jlimit (limits.minHeight, maxHeight, size.y) };
+}
+
 bool refPillNeedsLayout (bool pillVisible, int pillWidth, int preferredWidth, bool sendingInLayout)
 {
     if (pillVisible == sendingInLayout)

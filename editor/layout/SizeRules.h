@@ -134,6 +134,21 @@ struct StripResize
     currentHeight the height before the change; addedHeight what showing the strip added. */
 StripResize getSizeForRefStrip (const SizeInputs& in, float s, int currentHeight, int addedHeight);
 
+/** The height of the reference strip added to a window of that size without it: the strip at the
+    window's scale, as getSizeForRefStrip and the layout restore add it. */
+int getRefStripHeightAddedTo (const SizeInputs& in, int width, int heightWithoutStrip);
+
+/** The window height that the layout keeps for a window that shows the reference strip: the
+    height to which the strip adds up to this one (getRefStripHeightAddedTo), or where rounding
+    skips this height, the nearest below. The strip follows the window's scale, so what is kept
+    does not depend on when, or at which scale, the strip appeared. in: refStripShown true. */
+int getHeightWithoutRefStrip (const SizeInputs& in, int width, int height);
+
+/** A restored window size within the resize limits and, as far as the minimum size allows, within
+    the area the display has for it (in the window's own pixels; 0 x 0: no display). A size beyond
+    either is brought back inside, without the graph at the same aspect. */
+juce::Point<int> fitRestoredSize (const SizeInputs& in, juce::Point<int> size, juce::Point<int> available);
+
 /** Whether the per-frame reference check must lay the window out again for the pill: it is shown
     while sending or hidden while not, or, while it is shown, its width is not its preferred
     width. A hidden pill's width is never compared (it keeps whatever it had). */

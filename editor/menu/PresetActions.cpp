@@ -46,7 +46,7 @@ juce::File PresetActions::getPresetFileFor (const juce::String& typedName)
 
     // Joined by hand: getChildFile would read a name beginning with "~" as a home folder.
     const auto folder = TonmirraProcessor::getPresetsFolder();
-    const juce::File file (folder.getFullPathName() + juce::File::getSeparatorString() + name + ".tnpreset");
+    const juce::File file (folder.getFullPathName() + juce::File::getSeparatorString() + name + TonmirraProcessor::presetExtension);
     return file.getParentDirectory() == folder ? file : juce::File();
 }
 

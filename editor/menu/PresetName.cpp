@@ -1,5 +1,9 @@
 #include "PresetName.h"
 
+#include "../../engine/TonmirraProcessor.h"
+
+#include <cstring>
+
 namespace tn
 {
 
@@ -12,6 +16,23 @@ namespace
                 return true;
 
         return false;
+    }
+
+    /** The longest start of the name, in whole characters, that takes at most maxBytes of UTF-8. */
+    juce::String withinUtf8Bytes (const juce::String& name, size_t maxBytes)
+    {
+        size_t bytes = 0;
+        int characters = 0;
+
+        for (auto p = name.getCharPointer(); ! p.isEmpty(); ++characters)
+        {
+            bytes += juce::CharPointer_UTF8::getBytesRequiredFor (p.getAndAdvance());
+
+            if (bytes > maxBytes)
+                break;
+        }
+
+        return name.substring (0, characters);
     }
 
     /** The system reads "CON", "con.txt" and "COM1 .x" as the device, whatever follows the stem. */
@@ -38,8 +59,13 @@ juce::String cleanPresetName (const juce::String& typed)
     if (holdsControlCharacter (typed))
         return {};
 
-    // Trimmed after cleaning: a name ending in a removed character keeps no trailing blank.
-    const auto name = juce::File::createLegalFileName (typed).trim();
+    // The file is written first as a temporary file beside it, whose name adds "_temp" and up to
+    // eight hexadecimal digits to the preset's name: both names must fit the system's 255 bytes.
+    // Trimmed after cleaning and shortening: a name ending in a removed character, or cut after a
+    // blank, keeps no trailing blank.
+    constexpr size_t maxFileNameBytes = 255, temporaryNameBytes = 13;
+    const auto name = withinUtf8Bytes (juce::File::createLegalFileName (typed),
+                                       maxFileNameBytes - temporaryNameBytes - std::strlen (TonmirraProcessor::presetExtension)).trim();
 
     if (isDeviceName (name))
         return {};

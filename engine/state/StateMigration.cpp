@@ -58,7 +58,7 @@ void migrateStateParams (juce::ValueTree& state)
             smoothing.setProperty (valueKey, (double) smoothing.getProperty (valueKey) + 1.0, nullptr);
     }
 
-    const auto msSolo = state.getChildWithProperty (idKey, "msSolo");
+    const auto msSolo = state.getChildWithProperty (idKey, LegacyIds::msSolo);
 
     if (msSolo.hasType (paramType) && ! state.getChildWithProperty (idKey, ParamIds::mono).isValid())
     {
@@ -69,9 +69,9 @@ void migrateStateParams (juce::ValueTree& state)
 
     if (! state.getChildWithProperty (idKey, ParamIds::bandSolo).isValid())
         state.appendChild (makeParam (ParamIds::bandSolo,
-                                      bandSoloFromLegacyFlags (getStateParamValue (state, "soloLow"),
-                                                               getStateParamValue (state, "soloMid"),
-                                                               getStateParamValue (state, "soloHigh"))),
+                                      bandSoloFromLegacyFlags (getStateParamValue (state, LegacyIds::soloLow),
+                                                               getStateParamValue (state, LegacyIds::soloMid),
+                                                               getStateParamValue (state, LegacyIds::soloHigh))),
                            nullptr);
 }
 
@@ -80,17 +80,17 @@ void migratePresetParams (juce::ValueTree& params, int version)
     if (version <= 1 && params.hasProperty (ParamIds::smoothing))
         params.setProperty (ParamIds::smoothing, (double) params.getProperty (ParamIds::smoothing) + 1.0, nullptr);
 
-    if (params.hasProperty ("msSolo") && ! params.hasProperty (ParamIds::mono))
+    if (params.hasProperty (LegacyIds::msSolo) && ! params.hasProperty (ParamIds::mono))
     {
-        const auto k = roundedChoice (params.getProperty ("msSolo"));
+        const auto k = roundedChoice (params.getProperty (LegacyIds::msSolo));
         params.setProperty (ParamIds::mono, k == 1 ? 1.0 : 0.0, nullptr);
         params.setProperty (ParamIds::side, k == 2 ? 1.0 : 0.0, nullptr);
     }
 
-    if (! params.hasProperty (ParamIds::bandSolo) && params.hasProperty ("soloLow"))
+    if (! params.hasProperty (ParamIds::bandSolo) && params.hasProperty (LegacyIds::soloLow))
     {
         const auto flag = [&params] (const char* id) { return (double) params.getProperty (id, 0) > 0.5; };
-        params.setProperty (ParamIds::bandSolo, bandSoloFromLegacyFlags (flag ("soloLow"), flag ("soloMid"), flag ("soloHigh")),
+        params.setProperty (ParamIds::bandSolo, bandSoloFromLegacyFlags (flag (LegacyIds::soloLow), flag (LegacyIds::soloMid), flag (LegacyIds::soloHigh)),
                             nullptr);
     }
 }

@@ -11,6 +11,17 @@ namespace tn
 /** The type of a plug-in state's parameter children. */
 inline const juce::Identifier paramType { "PARAM" };
 
+/** The parameter ids that older versions wrote and the migrations read. */
+namespace LegacyIds
+{
+    inline constexpr const char* msSolo = "msSolo";      // 1 mono, 2 side
+    inline constexpr const char* soloLow = "soloLow";    // the three band-solo flags
+    inline constexpr const char* soloMid = "soloMid";
+    inline constexpr const char* soloHigh = "soloHigh";
+
+    inline constexpr const char* all[] { msSolo, soloLow, soloMid, soloHigh };
+}
+
 /** True when the state has a "PARAM" child with that id whose "value" is above 0.5. */
 bool getStateParamValue (const juce::ValueTree& state, const juce::String& id);
 

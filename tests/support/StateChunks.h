@@ -7,6 +7,7 @@
 #include "support/ProcessorHarness.h"
 
 #include <memory>
+#include <string>
 
 namespace tn::test
 {
@@ -50,6 +51,17 @@ inline juce::MemoryBlock chunkFromXml (const juce::String& xmlText)
         juce::AudioProcessor::copyXmlToBinary (*xml, block);
 
     return block;
+}
+
+/** A chunk in the framework's binary XML form holding those bytes as its text, whatever they are. */
+inline juce::MemoryBlock chunkFromBytes (const std::string& text)
+{
+    juce::MemoryOutputStream out;
+    out.write ("VC2!", 4);
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
 }
 
 /** A parameter's value in its own units (choice index, 0 or 1, Hz). */

@@ -2,6 +2,7 @@
 // nothing, repeated children, values that are not numbers and the reference file of a restore.
 
 #include "engine/state/StateMigration.h"
+#include "support/HostileXml.h"
 #include "support/MessagePump.h"
 #include "support/ReferenceFiles.h"
 #include "support/StateChunks.h"
@@ -334,6 +335,83 @@ TEST (PluginState, UnreadableChunksChangeNothing)
     restoreState (*p, valid);
     EXPECT_EQ (4.0f, plainValue (*p, ParamIds::tilt));
     EXPECT_EQ (1, callbacks);
+}
+
+TEST (PluginState, CraftedDocumentsChangeNothingOnAHostThread)
+{
+    // Hosts restore on threads of their own, some with a stack of 512 KB.
+    auto p = makeProcessorFor (vst3);
+    setPlainParameter (*p, ParamIds::tilt, 0.0f);
+    p->uiState.setProperty ("width", 1400, nullptr);
+    int callbacks = 0;
+    p->onReferenceChanged = [&callbacks] { ++callbacks; };
+    const auto before = saveState (*p);
+
+    for (const auto& document : hostileXmlDocuments ("TonmirraState", 2000))
+    {
+        SCOPED_TRACE (document.name);
+        const auto chunk = chunkFromBytes (document.bytes);
+        runOnHostThread ([&p, &chunk] { p->setStateInformation (chunk.getData(), (int) chunk.getSize()); });
+        pumpMessages (5);
+        EXPECT_EQ (before, saveState (*p));
+    }
+
+    EXPECT_EQ (0, callbacks);
+}
+
+TEST (PluginState, StatesLongerThanAnyThePluginWritesAreRefused)
+{
+    // The same document, padded with a comment to the given length of text.
+    const auto padded = [] (int textBytes)
+    {
+        const juce::String head ("<TonmirraState smoothingVersion=\"2\"><PARAM id=\"tilt\" value=\"1\"/><!--");
+        const juce::String tail ("--></TonmirraState>");
+        return chunkFromBytes ((head + juce::String::repeatedString (" ", textBytes - head.length() - tail.length()) + tail).toStdString());
+    };
+
+    auto p = makeProcessorFor (vst3);
+    const auto before = saveState (*p);
+    restoreState (*p, padded (TonmirraProcessor::maxStateTextBytes + 1));
+    EXPECT_EQ (before, saveState (*p));
+
+    restoreState (*p, padded (TonmirraProcessor::maxStateTextBytes));
+    EXPECT_EQ (1.0f, plainValue (*p, ParamIds::tilt));
+}
+
+TEST (PluginState, OnlyWhatThePluginReadsIsKept)
+{
+    // A state as this version and older ones write it, and the same with elements and attributes
+    // that no version writes, repeated parameters among them: the restored instances save the same.
+    const juce::String known = "<PARAM id=\"tilt\" value=\"1\"/><PARAM id=\"msSolo\" value=\"2\"/>"
+                               "<UI layout=\"4\" width=\"1500\" height=\"700\" refStrip=\"0\"/>"
+                               "<RefFile path=\"\" start=\"0\" end=\"0\" mode=\"1\"/><Link send=\"0\" sendSlot=\"0\" refSlot=\"2\"/>";
+    juce::String junkParams, junkAttributes;
+
+    for (int i = 0; i < 300; ++i)
+    {
+        junkParams << "<PARAM id=\"junk" << i << "\" value=\"1\"/><PARAM id=\"tilt\" value=\"4\"/>";
+        junkAttributes << " zz" << i << "=\"" << i << "\"";
+    }
+
+    const juce::String withJunk = "<PARAM id=\"tilt\" value=\"1\" extra=\"x\"/><PARAM id=\"msSolo\" value=\"2\" base64:blob=\"AAAA\"/>"
+                                  + junkParams + "<Other a=\"1\"><Deep b=\"2\"/></Other><Reference path=\"/old/song.wav\"/>"
+                                  "<UI layout=\"4\" width=\"1500\"" + junkAttributes + " height=\"700\" refStrip=\"0\"><Child c=\"3\"/></UI>"
+                                  "<RefFile path=\"\" start=\"0\" end=\"0\" mode=\"1\" extra=\"e\"/>"
+                                  "<Link send=\"0\" sendSlot=\"0\" refSlot=\"2\" extra=\"e\"><More/></Link>";
+
+    auto clean = makeProcessorFor (vst3);
+    restoreState (*clean, stateWith (known));
+    auto junk = makeProcessorFor (vst3);
+    restoreState (*junk, stateWith (withJunk, "smoothingVersion=\"2\"" + junkAttributes));
+
+    const auto expected = chunkText (saveState (*clean));
+    EXPECT_EQ (expected, chunkText (saveState (*junk)));
+
+    // What older versions wrote is read, then not kept.
+    EXPECT_EQ (1.0f, plainValue (*junk, ParamIds::side));
+    EXPECT_EQ (1.0f, plainValue (*junk, ParamIds::tilt));
+    EXPECT_FALSE (expected.contains ("msSolo"));
+    EXPECT_EQ (4, junk->uiState.getNumProperties());
 }
 
 TEST (PluginState, ValuesThatAreNotNumbersKeepTheDefault)

@@ -1,9 +1,10 @@
 // Preset files: their exact text, saving, listing and loading, older files, the user's default
 // that new instances apply, the factory default and files that must change nothing.
 
-#include "engine/state/LimitedXml.h"
 #include "shared/Settings.h"
+#include "support/HostileXml.h"
 #include "support/MessagePump.h"
+#include "support/NamedPipe.h"
 #include "support/StateChunks.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,13 @@ juce::File writePreset (const juce::String& name, const juce::String& xmlText)
     auto file = TonmirraProcessor::getPresetsFolder().getChildFile (name);
     file.getParentDirectory().createDirectory();
     file.replaceWithText (xmlText);
+    return file;
+}
+
+juce::File writePresetBytes (const juce::File& file, const std::string& bytes)
+{
+    file.getParentDirectory().createDirectory();
+    file.replaceWithData (bytes.data(), bytes.size());
     return file;
 }
 
@@ -285,6 +293,50 @@ TEST (Presets, FilesThatAreNoPresetChangeNothing)
     EXPECT_EQ (4.0f, plainValue (*p, ParamIds::tilt));
 }
 
+TEST (Presets, CraftedFilesAndPipesChangeNothing)
+{
+    auto p = makeProcessorFor (juce::AudioProcessor::wrapperType_VST3);
+    setPlainParameter (*p, ParamIds::tilt, 0.0f);
+    const auto before = saveState (*p);
+    const auto file = TonmirraProcessor::getPresetsFolder().getChildFile ("crafted.tnpreset");
+
+    for (const auto& document : hostileXmlDocuments ("TonmirraPreset", 60000))
+    {
+        SCOPED_TRACE (document.name);
+        EXPECT_FALSE (p->loadPresetFile (writePresetBytes (file, document.bytes)));
+        EXPECT_EQ (before, saveState (*p));
+    }
+
+    // A named pipe is not waited on, as a menu item or a file chosen elsewhere.
+    NamedPipe pipe (file);
+    ASSERT_TRUE (pipe.exists());
+    EXPECT_FALSE (pipe.runFreeingReaders ([&] { EXPECT_FALSE (p->loadPresetFile (file)); }));
+    EXPECT_EQ (before, saveState (*p));
+}
+
+TEST (Presets, ACraftedMyDefaultOrAPipeInItsPlaceLeavesNewInstancesAtTheirDefaults)
+{
+    const auto first = makeProcessorFor (juce::AudioProcessor::wrapperType_VST3);   // names the product's folder
+    const auto file = TonmirraProcessor::getDefaultPresetFile();
+    ASSERT_TRUE (file.getFullPathName().endsWith ("/Ton Mirra/My Default.tnpreset"));
+
+    for (const auto& document : hostileXmlDocuments ("TonmirraPreset", 60000))
+    {
+        SCOPED_TRACE (document.name);
+        writePresetBytes (file, document.bytes);
+        auto next = makeProcessorFor (juce::AudioProcessor::wrapperType_VST3);
+        EXPECT_EQ (3.0f, plainValue (*next, ParamIds::tilt));
+        EXPECT_TRUE (next->uiState.isEquivalentTo (TonmirraProcessor::createDefaultLayout()));
+    }
+
+    NamedPipe pipe (file);
+    ASSERT_TRUE (pipe.exists());
+    std::unique_ptr<TonmirraProcessor> next;
+    EXPECT_FALSE (pipe.runFreeingReaders ([&next] { next = makeProcessorFor (juce::AudioProcessor::wrapperType_VST3); }))
+        << "the new instance waited for a writer of the pipe";
+    EXPECT_EQ (3.0f, plainValue (*next, ParamIds::tilt));
+}
+
 TEST (Presets, SavingWhereNoFileCanBeWrittenFails)
 {
     auto p = makeProcessorFor (juce::AudioProcessor::wrapperType_VST3);
@@ -292,23 +344,6 @@ TEST (Presets, SavingWhereNoFileCanBeWrittenFails)
     blocker.replaceWithText ("x");
 
     EXPECT_FALSE (p->savePresetFile (blocker.getChildFile ("Presets").getChildFile ("x.tnpreset")));
-}
-
-TEST (LimitedXml, CountsOnlyRealElementNesting)
-{
-    const std::pair<const char*, bool> cases[] {
-        { "<a><b><c/></b></a>", true },
-        { "<a><b><c><d></d></c></b></a>", false },
-        { "<a><!-- <b><c><d> --></a>", true },
-        { "<a><![CDATA[<b><c><d>]]></a>", true },
-        { "<a x=\"<b><c><d>\" y='>'><b/></a>", true },
-        { "<?xml version=\"1.0\"?><!DOCTYPE a [<!ELEMENT a ANY>]><a><b><c/></b></a>", true },
-        { "<a><b></b><b></b><b><c></c></b></a>", true },
-        { "<a><b><c><d", true },
-    };
-
-    for (const auto& [text, within] : cases)
-        EXPECT_EQ (within, isXmlNestingWithin (text, 3)) << text;
 }
 
 } // namespace

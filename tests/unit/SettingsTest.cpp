@@ -5,6 +5,8 @@
 #include "shared/AppDataFolder.h"
 #include "shared/ProductInfo.h"
 #include "shared/Settings.h"
+#include "support/HostileXml.h"
+#include "support/NamedPipe.h"
 
 #include <gtest/gtest.h>
 
@@ -251,11 +253,15 @@ TEST_F (Settings, AnUnreadableFileIsNeverOverwritten)
     static const char garbage[] = "\x01\xff\x7fgarbage\x00\x13 not a settings file";
 
     struct Case { const char* what; std::string bytes; };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         { "garbage bytes", std::string (garbage, sizeof (garbage) - 1) },
         { "truncated XML", "<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"skin\" val=\"2\"" },
         { "another XML document", "<?xml version=\"1.0\"?>\n<SOMETHING name=\"skin\" val=\"2\"/>\n" },
     };
+
+    // Documents that the framework's parser cannot survive or takes minutes over.
+    for (const auto& document : tn::test::hostileXmlDocuments ("PROPERTIES", 60000))
+        cases.push_back ({ document.name, document.bytes });
 
     for (const auto& c : cases)
     {
@@ -281,6 +287,44 @@ TEST_F (Settings, AnUnreadableFileIsNeverOverwritten)
         settings.reset();
         EXPECT_EQ (bytesOf (makerFile()), before);
     }
+}
+
+TEST_F (Settings, APipeInPlaceOfTheFileIsNotWaitedOn)
+{
+    tn::test::NamedPipe pipe (makerFile());
+    ASSERT_TRUE (pipe.exists());
+
+    EXPECT_FALSE (pipe.runFreeingReaders ([]
+    {
+        EXPECT_EQ (vl::readSkin(), 0);
+        vl::setSkin (2);
+    })) << "reading or writing the settings waited for a writer of the pipe";
+
+    EXPECT_EQ (vl::getSkinIndex(), 2);
+    struct stat info {};
+    ASSERT_EQ (::stat (makerFile().getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISFIFO (info.st_mode)) << "left as it is";
+}
+
+TEST_F (Settings, ValuesHoldingCraftedDocumentsAreKeptAsText)
+{
+    // Another product's keys whose values read as crafted documents: writing the file again
+    // turns each value that is XML into an element, which must not parse what the guard refuses.
+    juce::StringPairArray values;
+    values.set ("skin", "1");
+
+    for (const auto& document : tn::test::hostileXmlDocuments ("a", 2000))
+        values.set (juce::String ("other ") + document.name, juce::String::fromUTF8 (document.bytes.data(), (int) document.bytes.size()));
+
+    writeStoredValues (makerFile(), values);
+    EXPECT_EQ (vl::readSkin(), 1);
+
+    vl::setSkin (2);
+    EXPECT_EQ (storedValue (makerFile(), "skin"), "2");
+
+    for (const auto& key : values.getAllKeys())
+        if (key != "skin")
+            EXPECT_EQ (storedValue (makerFile(), key), values[key]) << key;
 }
 
 TEST_F (Settings, AnEmptyFileIsWritten)

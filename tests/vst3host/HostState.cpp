@@ -81,4 +81,14 @@ int countThreads()
     return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
 }
 
+juce::String threadNames()
+{
+    juce::StringArray names;
+
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        names.add (task.getChildFile ("comm").loadFileAsString().trim());
+
+    return names.joinIntoString (", ");
+}
+
 } // namespace tn::vst3host

@@ -32,7 +32,8 @@ std::unique_ptr<juce::XmlElement> readPluginXml (const juce::MemoryBlock& hostSt
 /** A three-second stereo tone as a 16-bit WAV file. */
 bool writeReferenceFile (const juce::File& file);
 
-/** The threads of this process. */
+/** The threads of this process, and their names. */
 int countThreads();
+juce::String threadNames();
 
 } // namespace tn::vst3host

@@ -514,6 +514,7 @@ int run (const juce::File& bundle, int windowCycles)
         if (auto description = checkDescription (format, bundle, checker); description != nullptr && windowCycles > 0)
         {
             checkWindow (format, *description, checker);
+            checkWindowOnTheDisplay (format, *description, checker);
             checkWindowCycles (format, *description, windowCycles, checker);
         }
         else if (description != nullptr)
@@ -534,10 +535,12 @@ int run (const juce::File& bundle, int windowCycles)
     // The framework's shutdown closed the module (the host calls ModuleExit and unloads it);
     // nothing that the plug-in started may still run.
     Checker::section ("unload");
+    const auto namesAfter = threadNames();
     const auto threadsAfter = countThreads();
     Checker::note ("threads before loading " + juce::String (threadsBefore) + ", after unloading " + juce::String (threadsAfter));
     checker.expect (threadsAfter <= threadsBefore,
-                    "threads after unloading: " + juce::String (threadsAfter) + ", before loading: " + juce::String (threadsBefore));
+                    "threads after unloading: " + juce::String (threadsAfter) + " (" + namesAfter + "), before loading: "
+                        + juce::String (threadsBefore));
 
     std::cout << checker.getNumChecks() << " checks, " << checker.getNumFailures() << " failed" << std::endl;
     return checker.getNumFailures() == 0 ? 0 : 1;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <malloc.h>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -55,8 +56,11 @@ namespace
                        private juce::ComponentListener
     {
     public:
-        explicit HostWindow (juce::AudioProcessorEditor* viewToShow) : view (viewToShow)
+        /** hostScale: the scale the host gives the view before it shows it (a host's interface
+            scale). */
+        HostWindow (juce::AudioProcessorEditor* viewToShow, float hostScale) : view (viewToShow)
         {
+            view->setScaleFactor (hostScale);
             view->addComponentListener (this);
             addAndMakeVisible (*view);
             setSize (view->getWidth(), view->getHeight());
@@ -284,14 +288,32 @@ namespace
         expectWindow (instance, window, expected, topBar, when, checker);
     }
 
-    std::unique_ptr<HostWindow> openWindow (juce::AudioPluginInstance& instance, Checker& checker)
+    std::unique_ptr<HostWindow> openWindow (juce::AudioPluginInstance& instance, Checker& checker, float hostScale = 1.0f)
     {
         auto* view = instance.createEditorIfNeeded();
 
         if (! checker.expect (view != nullptr, "the host gets the plug-in's view"))
             return {};
 
-        return std::make_unique<HostWindow> (view);
+        return std::make_unique<HostWindow> (view, hostScale);
+    }
+
+    /** Pumps until the plug-in's window on screen has the size of the host's view (at least a few
+        frames, at most five seconds). */
+    PluginWindowOnScreen waitForPluginWindow (HostWindow& window)
+    {
+        PluginWindowOnScreen seen;
+
+        for (int i = 0; i < 100; ++i)
+        {
+            pump (50);
+            seen = findPluginWindow (window);
+
+            if (seen.size == window.getViewSize() && i >= 4)
+                break;
+        }
+
+        return seen;
     }
 
     //==============================================================================
@@ -373,8 +395,8 @@ namespace
         return xml->toString();
     }
 
-    /** Restores a state naming the reference file, listening to it, into the instance. */
-    bool restoreWithReference (juce::AudioPluginInstance& instance, const juce::File& file)
+    /** Restores the instance's own state with its XML changed by edit. */
+    bool restoreEditedState (juce::AudioPluginInstance& instance, const std::function<void (juce::XmlElement&)>& edit)
     {
         juce::MemoryBlock original;
         instance.getStateInformation (original);
@@ -384,20 +406,42 @@ namespace
         if (! parts.has_value() || xml == nullptr)
             return false;
 
-        while (auto* child = xml->getChildByName ("RefFile"))
-            xml->removeChildElement (child, true);
-
-        xml->createNewChildElement ("RefFile")->setAttribute ("path", file.getFullPathName());
-
-        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
-            if (param->getStringAttribute ("id") == "listen")
-                param->setAttribute ("value", "1.0");
-
+        edit (*xml);
         ComponentState given { {}, parts->wrapperData };
         juce::AudioProcessor::copyXmlToBinary (*xml, given.chunk);
         const auto state = withComponentState (original, given);
         instance.setStateInformation (state.getData(), (int) state.getSize());
         return true;
+    }
+
+    /** Restores a state naming the reference file, listening to it, into the instance. */
+    bool restoreWithReference (juce::AudioPluginInstance& instance, const juce::File& file)
+    {
+        return restoreEditedState (instance, [&file] (juce::XmlElement& xml)
+        {
+            while (auto* child = xml.getChildByName ("RefFile"))
+                xml.removeChildElement (child, true);
+
+            xml.createNewChildElement ("RefFile")->setAttribute ("path", file.getFullPathName());
+
+            for (auto* param : xml.getChildWithTagNameIterator ("PARAM"))
+                if (param->getStringAttribute ("id") == "listen")
+                    param->setAttribute ("value", "1.0");
+        });
+    }
+
+    /** Restores a state whose window was the user's own size (layout 4). */
+    bool restoreWindowSize (juce::AudioPluginInstance& instance, Size size)
+    {
+        return restoreEditedState (instance, [size] (juce::XmlElement& xml)
+        {
+            if (auto* ui = xml.getChildByName ("UI"))
+            {
+                ui->setAttribute ("layout", 4);
+                ui->setAttribute ("width", size.x);
+                ui->setAttribute ("height", size.y);
+            }
+        });
     }
 }
 
@@ -435,7 +479,7 @@ void checkWindow (juce::VST3PluginFormat& format, const juce::PluginDescription&
         expectWindow (*instance, *window, { 1220, 540 }, 34, "a fresh instance's window", checker);
         expectHostResize (*instance, *window, { 2684, 1188 }, { 2684, 1188 }, 75, checker);
         expectHostResize (*instance, *window, { 400, 200 }, { 1060, 360 }, 34, checker);
-        expectHostResize (*instance, *window, { 1500, 700 }, { 1500, 700 }, 42, checker);   // scale 1500 / 1220
+        expectHostResize (*instance, *window, { 1250, 700 }, { 1250, 700 }, 35, checker);   // scale 1250 / 1220
     }
 
     pump (100);
@@ -444,10 +488,77 @@ void checkWindow (juce::VST3PluginFormat& format, const juce::PluginDescription&
         auto window = openWindow (*instance, checker);
 
         if (window != nullptr)
-            expectWindow (*instance, *window, { 1500, 700 }, 42, "the window opened again", checker);
+            expectWindow (*instance, *window, { 1250, 700 }, 35, "the window opened again", checker);
     }
 
     pump (100);
+    instance->releaseResources();
+}
+
+void checkWindowOnTheDisplay (juce::VST3PluginFormat& format, const juce::PluginDescription& description, Checker& checker)
+{
+    Checker::section ("window at the host's scale on the display");
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+
+    if (! checker.expect (display != nullptr, "the host has a display"))
+        return;
+
+    // The plug-in's window opens at 1.2 times its own size: of a display of W x H it can have
+    // W / 1.2 x H / 1.2 (not below its minimum of 1060 x 360).
+    constexpr float hostScale = 1.2f;
+    const auto area = display->userArea;
+    const Size fitted { juce::jmax (1060, (int) (area.getWidth() / hostScale)), (int) (area.getHeight() / hostScale) };
+    const auto inside = [&area] (Size s) { return s.x <= area.getWidth() && s.y <= area.getHeight(); };
+
+    auto instance = createInstance (format, description, checker);
+
+    if (instance == nullptr || ! checker.expect (restoreWindowSize (*instance, { 3000, 1500 }),
+                                                 "restore a state whose window was 3000 x 1500"))
+        return;
+
+    instance->prepareToPlay (48000.0, 512);
+
+    // As a host that keeps its own window's size between sessions and changes its interface scale
+    // between them: opened at 1.2, then at 1 given the size its window had, then at 1.2 again.
+    for (int round = 1; round <= 2; ++round)
+    {
+        const auto when = "opened at the host's scale 1.2 (" + juce::String (round) + ")";
+        Size remembered;
+
+        {
+            auto window = openWindow (*instance, checker, hostScale);
+
+            if (window == nullptr)
+                return;
+
+            const auto seen = waitForPluginWindow (*window);
+            remembered = window->getViewSize();
+            checker.expect (inside (remembered) && inside (seen.size),
+                            when + ": the host's view is " + text (remembered) + " and the plug-in's window "
+                                + text (seen.size) + " on a display of " + text ({ area.getWidth(), area.getHeight() }));
+
+            const auto saved = readSavedWindow (*instance);
+            checker.expect (saved.width == fitted.x && saved.height == fitted.y,
+                            when + ": the state saved the window as " + text ({ saved.width, saved.height })
+                                + ", expected " + text (fitted));
+        }
+
+        pump (100);
+
+        {
+            auto window = openWindow (*instance, checker, 1.0f);
+
+            if (window == nullptr)
+                return;
+
+            waitForPluginWindow (*window);
+            window->resizeByHost (remembered);
+            waitForPluginWindow (*window);
+        }
+
+        pump (100);
+    }
+
     instance->releaseResources();
 }
 

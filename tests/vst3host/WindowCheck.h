@@ -19,6 +19,11 @@ void markUpdateChecked();
     size change per request, the minimum size enforced), and the size kept across reopening. */
 void checkWindow (juce::VST3PluginFormat& format, const juce::PluginDescription& description, Checker& checker);
 
+/** A window restored larger than the display, opened at a host scale of 1.2 (as hosts with an
+    interface scale give it), fits the display; and it still does after a round at scale 1 in which
+    the host gives it the size its own window had. */
+void checkWindowOnTheDisplay (juce::VST3PluginFormat& format, const juce::PluginDescription& description, Checker& checker);
+
 /** Opens, drives, resizes and closes the window the given number of times while an audio thread
     plays a reference file restored through the state: the threads come back to what they were,
     resident memory stays put after the first cycles (not under AddressSanitizer, whose

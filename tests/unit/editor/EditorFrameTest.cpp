@@ -7,6 +7,7 @@
 #include "shared/Settings.h"
 
 #include "support/EditorHarness.h"
+#include "support/HostileXml.h"
 #include "support/ViewRendering.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +210,38 @@ TEST (EditorFrame, SecondWindowFollowsSettingsFromTheCacheWithoutWritingThem)
     EXPECT_EQ (Access::tips (*b.editor).isShown(), vl::getShowTips());
     EXPECT_GE (b.editor->getWidth(), b.editor->getMinimumWidth());
     EXPECT_FALSE (settingsFile.existsAsFile());
+}
+
+TEST (EditorFrame, CraftedSettingsFilesOpenTheWindowAtItsDefaultsAndAreLeftAsTheyAre)
+{
+    // The window reads both files as it opens: the maker's for its display settings, the
+    // product's for the update check, which also writes the time of the check there.
+    const juce::File files[] { vl::openMakerSettings()->getFile(), vl::openProductSettings()->getFile() };
+
+    for (const auto& document : hostileXmlDocuments ("PROPERTIES", 60000))
+    {
+        SCOPED_TRACE (document.name);
+
+        for (const auto& file : files)
+        {
+            file.getParentDirectory().createDirectory();
+            ASSERT_TRUE (file.replaceWithData (document.bytes.data(), document.bytes.size()));
+        }
+
+        {
+            EditorHarness h;
+            pumpMessages (50);
+            EXPECT_EQ (h.editor->getWidth(), 1220);
+            EXPECT_EQ (h.editor->getHeight(), 540);
+        }
+
+        for (const auto& file : files)
+        {
+            juce::MemoryBlock now;
+            file.loadFileAsData (now);
+            EXPECT_EQ (now, juce::MemoryBlock (document.bytes.data(), document.bytes.size())) << file.getFileName();
+        }
+    }
 }
 
 TEST (EditorFrame, SettledFramesLayOutAndPaintNothing)

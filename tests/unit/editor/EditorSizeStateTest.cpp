@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 namespace
@@ -40,8 +41,8 @@ TEST (EditorSizeState, RestoresSavedTrees)
     const auto keys = [] (std::initializer_list<juce::NamedValueSet::NamedValue> list) { return juce::NamedValueSet (list); };
 
     const std::vector<RestoreCase> cases {
-        { "user size", keys ({ { "layout", 4 }, { "width", 1500 }, { "height", 700 } }), 1500, 700, {} },
-        { "panel size", keys ({ { "layout", 3 }, { "width", 1500 }, { "height", 700 } }), 1220, 540, {} },
+        { "user size", keys ({ { "layout", 4 }, { "width", 1250 }, { "height", 700 } }), 1250, 700, {} },
+        { "panel size", keys ({ { "layout", 3 }, { "width", 1250 }, { "height", 700 } }), 1220, 540, {} },
         { "below the minimum", keys ({ { "layout", 4 }, { "width", 900 }, { "height", 300 } }), 1060, 360, {} },
         { "no keys", keys ({}), 1220, 540, {} },
         { "seven bands", keys ({ { "soloBands", 5 } }), 1220, 540,
@@ -71,6 +72,87 @@ TEST (EditorSizeState, RestoresSavedTrees)
         if (c.check)
             EXPECT_TRUE (c.check (e));
     }
+}
+
+/** The user area of the display the tests' windows open on (xvfb has one). */
+juce::Rectangle<int> displayArea()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+}
+
+TEST (EditorSizeState, RestoredSizesStayWithinTheLimitsAndTheDisplay)
+{
+    const auto area = displayArea();
+    const auto maxWidth = juce::jmin (3600, area.getWidth());
+    const auto maxHeight = juce::jmin (1800, area.getHeight());
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+
+    const struct
+    {
+        juce::var width, height;
+        int expectedWidth, expectedHeight;
+    } cases[] {
+        { 1250, 700, 1250, 700 },
+        { 6000, 3000, maxWidth, maxHeight },
+        { 1.0e9, 700, maxWidth, 700 },
+        { 2147483647, 2147483647, maxWidth, maxHeight },
+        { 1.0e300, -1.0e300, maxWidth, 360 },
+        { -5, -5, 1060, 360 },
+        { nan, nan, 1220, 540 },               // the defaults: the panels' width and 540
+        { "abc", "1500", 1060, maxHeight },    // text reads as its number, 0 when it is none
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.width.toString() + " x " + c.height.toString());
+        EditorHarness h (juce::AudioProcessor::wrapperType_VST3, false);
+        h.processor->uiState.setProperty ("layout", 4, nullptr);
+        h.processor->uiState.setProperty ("width", c.width, nullptr);
+        h.processor->uiState.setProperty ("height", c.height, nullptr);
+
+        auto& e = h.open();
+        EXPECT_EQ (e.getWidth(), c.expectedWidth);
+        EXPECT_EQ (e.getHeight(), c.expectedHeight);
+    }
+
+    // Without the graph the window keeps its panels' aspect inside the display.
+    EditorHarness h (juce::AudioProcessor::wrapperType_VST3, false);
+    h.processor->uiState.setProperty ("showGraph", false, nullptr);
+    h.processor->uiState.setProperty ("layout", 4, nullptr);
+    h.processor->uiState.setProperty ("width", 6000, nullptr);
+    h.processor->uiState.setProperty ("height", 3000, nullptr);
+    auto& e = h.open();
+    const auto* constrainer = e.getConstrainer();
+    EXPECT_LE (e.getWidth(), area.getWidth());
+    EXPECT_LE (e.getHeight(), area.getHeight());
+    EXPECT_GE (e.getWidth(), constrainer->getMinimumWidth());
+    EXPECT_NEAR ((double) e.getWidth() / e.getHeight(), constrainer->getFixedAspectRatio(), 2.0 / e.getHeight());
+}
+
+TEST (EditorSizeState, AHostScaleThatTakesTheWindowOffTheDisplayShrinksIt)
+{
+    // As a host's wrapper holds it: inside the wrapper's own window, here not yet on screen, so
+    // the display is the one under the mouse pointer. At 1.2 the display holds 1/1.2 of its pixels
+    // of the window's own.
+    const auto area = displayArea();
+    EditorHarness h (juce::AudioProcessor::wrapperType_VST3, false);
+    h.processor->uiState.setProperty ("layout", 4, nullptr);
+    h.processor->uiState.setProperty ("width", area.getWidth(), nullptr);
+    h.processor->uiState.setProperty ("height", area.getHeight(), nullptr);
+    TonmirraEditor e (*h.processor);
+    ASSERT_EQ (e.getBounds().getBottomRight(), area.getBottomRight() - area.getPosition());
+
+    e.setScaleFactor (1.2f);
+    pumpMessages (5);
+    EXPECT_EQ (e.getWidth(), juce::jmax (1060, (int) (area.getWidth() / 1.2)));
+    EXPECT_EQ (e.getHeight(), (int) (area.getHeight() / 1.2));
+    EXPECT_EQ ((int) h.processor->uiState.getProperty ("width"), e.getWidth());
+
+    // Back at 1 the window is inside the display already and keeps its size.
+    const auto size = e.getBounds().getBottomRight();
+    e.setScaleFactor (1.0f);
+    pumpMessages (5);
+    EXPECT_EQ (e.getBounds().getBottomRight(), size);
 }
 
 TEST (EditorSizeState, ZoomAndLegendsAreKeptAndRestoredExactly)
@@ -198,6 +280,78 @@ TEST (EditorSizeState, RestoredSizeDoesNotDependOnWhenTheFileLoads)
 
     EXPECT_EQ (reopen (false), juce::Point<int> (1220, 664));
     EXPECT_EQ (reopen (true), juce::Point<int> (1220, 664));
+}
+
+TEST (EditorSizeState, TheStoredHeightDoesNotDependOnTheScaleTheStripAppearedAt)
+{
+    // The window's size when the file comes in (the strip adds its height at that scale), and the
+    // size the user gives it afterwards, which it reopens at, in this instance and in a new one.
+    const struct
+    {
+        const char* name;
+        juce::Point<int> whenLoaded, resizedTo;
+    } cases[] {
+        { "loaded at scale 1, enlarged", { 1220, 540 }, { 1280, 1000 } },
+        { "loaded at a larger scale, shrunk", { 1280, 900 }, { 1220, 664 } },
+        { "loaded at a larger scale, taller", { 1280, 700 }, { 1240, 1000 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EditorHarness first;
+        first.editor->setSize (c.whenLoaded.x, c.whenLoaded.y);
+        first.frame();
+        first.processor->loadReference (writeSong ("Scale.wav"));
+        ASSERT_TRUE (pumpUntil ([&] { return first.processor->hasReference(); }, 5000));
+        first.frame();
+        ASSERT_TRUE (first.editor->isRefStripShown());
+        first.editor->setSize (c.resizedTo.x, c.resizedTo.y);
+        first.frame();
+        const auto state = saveState (*first.processor);
+
+        first.open();
+        first.frame();
+        EXPECT_EQ (first.editor->getBounds().getBottomRight(), c.resizedTo) << "reopened";
+
+        EditorHarness second (juce::AudioProcessor::wrapperType_VST3, false);
+        restoreState (*second.processor, state);
+        ASSERT_TRUE (pumpUntil ([&] { return second.processor->hasReference(); }, 5000));
+        second.open();
+        second.frame();
+        EXPECT_EQ (second.editor->getBounds().getBottomRight(), c.resizedTo) << "a new instance";
+    }
+}
+
+TEST (EditorSizeState, MultipleReferencesGrowAWindowWithoutTheGraphToItsNewMinimum)
+{
+    TonmirraProcessor::setMultiRefs (false);
+    EditorHarness h (juce::AudioProcessor::wrapperType_AAX);
+    auto& e = *h.editor;
+    e.setGraphVisible (false);
+    h.frame();
+    const auto narrow = e.getBounds().getBottomRight();
+    ASSERT_EQ (narrow, juce::Point<int> (e.getMinimumWidth(), e.getMinimumHeight()));
+
+    TonmirraProcessor::setMultiRefs (true);
+    h.frame();
+    EXPECT_GT (e.getMinimumWidth(), narrow.x);
+    EXPECT_EQ (e.getBounds().getBottomRight(), juce::Point<int> (e.getMinimumWidth(), e.getMinimumHeight()));
+
+    // The slot buttons have their place in the top bar, clear of the panel buttons.
+    for (const auto* slot : { "1", "2", "3" })
+    {
+        auto& slotButton = Access::button (e, slot);
+        ASSERT_TRUE (slotButton.isVisible()) << slot;
+        EXPECT_TRUE (e.getLocalBounds().contains (slotButton.getBounds())) << slot;
+
+        for (const auto* panel : { "Spectrum", "Band Summary", "Dynamics", "Stereo Scope" })
+            EXPECT_FALSE (slotButton.getBounds().intersects (Access::button (e, panel).getBounds())) << slot << " " << panel;
+    }
+
+    TonmirraProcessor::setMultiRefs (false);
+    h.frame();
+    EXPECT_EQ (e.getBounds().getBottomRight(), narrow);
 }
 
 TEST (EditorSizeState, FactoryDefaultWithAFileKeepsTheStrip)

@@ -177,6 +177,17 @@ TEST (PresetName, CleanedThenTrimmedAndDeviceNamesOrControlCharactersRefused)
         { "Vocal @ -3 dB, #2; <x> *|^", "Vocal  -3 dB 2 x" },
         { juce::String::fromUTF8 ("R\xc3\xb6hre \xe2\x80\x93 warm"), juce::String::fromUTF8 ("R\xc3\xb6hre \xe2\x80\x93 warm") },
         { juce::String::repeatedString ("a", 200), juce::String::repeatedString ("a", 128) },
+        // A file name holds 255 bytes of UTF-8; the extension ".tnpreset" takes 9 of them and the
+        // temporary file written first adds up to 13 ("_temp" and 8 hexadecimal digits): 233 for
+        // the name, in whole characters of 3 bytes (77), 4 bytes (58), or 1 and 2 bytes (1 + 116).
+        { juce::String::repeatedString (juce::String::fromUTF8 ("\xe9\x9f\xb3"), 200),
+          juce::String::repeatedString (juce::String::fromUTF8 ("\xe9\x9f\xb3"), 77) },
+        { juce::String::repeatedString (juce::String::fromUTF8 ("\xf0\x9f\x8e\xb8"), 100),
+          juce::String::repeatedString (juce::String::fromUTF8 ("\xf0\x9f\x8e\xb8"), 58) },
+        { "a" + juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 127),
+          "a" + juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 116) },
+        { juce::String::repeatedString (juce::String::fromUTF8 ("\xe9\x9f\xb3"), 77) + " " + juce::String::repeatedString (juce::String::fromUTF8 ("\xe9\x9f\xb3"), 2),
+          juce::String::repeatedString (juce::String::fromUTF8 ("\xe9\x9f\xb3"), 77) },   // cut after the blank, which goes
         { "COM10", "COM10" },
         { "CONSOLE", "CONSOLE" },
         { "LPT0", "LPT0" },
@@ -227,26 +238,30 @@ TEST (PresetMenuNames, CaptionsOnOneLineAndApartFromTheUsersDefault)
 
 TEST_F (PresetActionsFixture, ATypedNameSavesExactlyOneFileInThePresetsFolderOrNothing)
 {
-    const std::pair<juce::String, const char*> cases[] {
+    // A name of 200 three-byte characters keeps the 77 that fit a file name (see above).
+    const auto note = juce::String::fromUTF8 ("\xe9\x9f\xb3");
+
+    const std::pair<juce::String, juce::String> cases[] {   // typed, saved (empty: nothing)
         { " Mix: Take 2? ", "Ton Mirra/Presets/Mix Take 2.tnpreset" },
+        { juce::String::repeatedString (note, 200), "Ton Mirra/Presets/" + juce::String::repeatedString (note, 77) + ".tnpreset" },
         { "~home", "Ton Mirra/Presets/~home.tnpreset" },
         { "../../escape", "Ton Mirra/Presets/....escape.tnpreset" },
-        { "", nullptr },
-        { "  ?  ", nullptr },
-        { "CON", nullptr },
-        { "lpt1", nullptr },
+        { "", {} },
+        { "  ?  ", {} },
+        { "CON", {} },
+        { "lpt1", {} },
         // The user's default's name saves the user's default, beside the presets folder.
         { "My Default", "Ton Mirra/My Default.tnpreset" },
         { " my default? ", "Ton Mirra/My Default.tnpreset" },
         { "My Default 2", "Ton Mirra/Presets/My Default 2.tnpreset" },
-        { "Tab\tName", nullptr },
+        { "Tab\tName", {} },
     };
 
     for (const auto& [typed, saved] : cases)
     {
         vl::getProductFolder().deleteRecursively();
-        EXPECT_EQ (actions.savePreset (typed), saved != nullptr) << typed.quoted();
-        EXPECT_EQ (filesUnderMakerFolder(), saved != nullptr ? juce::StringArray (saved) : juce::StringArray()) << typed.quoted();
+        EXPECT_EQ (actions.savePreset (typed), saved.isNotEmpty()) << typed.quoted();
+        EXPECT_EQ (filesUnderMakerFolder(), saved.isNotEmpty() ? juce::StringArray (saved) : juce::StringArray()) << typed.quoted();
     }
 
     // Saving again under the same name replaces the file.

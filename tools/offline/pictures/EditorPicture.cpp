@@ -5,7 +5,9 @@
 
 #include "editor/ManualFrames.h"
 #include "editor/TonmirraEditor.h"
+#include "shared/GuardedXml.h"
 #include "shared/Palette.h"
+#include "shared/RegularFile.h"
 #include "shared/Settings.h"
 
 #include "tests/support/EditorHarness.h"
@@ -59,26 +61,29 @@ namespace
                 b.setComponentID (id);
     }
 
-    /** Restores a plug-in state from a file holding the processor's binary chunk or its XML. */
+    /** Restores a plug-in state from a file holding the processor's binary chunk or its XML. The
+        file is read as the plug-in reads what it is given: only a regular file no longer than a
+        chunk of the longest state the plug-in reads, and XML through the guard. */
     juce::String restoreState (TonmirraProcessor& processor, const juce::File& file)
     {
-        juce::MemoryBlock chunk;
+        auto chunk = vl::readRegularFile (file, TonmirraProcessor::maxStateTextBytes + 9);
 
-        if (! file.existsAsFile() || file.getSize() > 16 * 1024 * 1024 || ! file.loadFileAsData (chunk))
-            return "can't read the state " + file.getFullPathName();
+        if (! chunk.has_value())
+            return "can't read the state " + file.getFullPathName() + ": it is not a regular file of at most "
+                   + juce::String (TonmirraProcessor::maxStateTextBytes + 9) + " bytes";
 
-        if (chunk.getSize() < 4 || std::memcmp (chunk.getData(), "VC2!", 4) != 0)
+        if (chunk->getSize() < 4 || std::memcmp (chunk->getData(), "VC2!", 4) != 0)
         {
-            const auto xml = juce::parseXML (chunk.toString());
+            const auto xml = vl::parseGuardedXml (chunk->toString());
 
             if (xml == nullptr)
-                return "the state " + file.getFullPathName() + " is neither a plug-in chunk nor XML";
+                return "the state " + file.getFullPathName() + " is neither a plug-in chunk nor XML that the plug-in reads";
 
-            chunk.reset();
-            juce::AudioProcessor::copyXmlToBinary (*xml, chunk);
+            chunk->reset();
+            juce::AudioProcessor::copyXmlToBinary (*xml, *chunk);
         }
 
-        processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        processor.setStateInformation (chunk->getData(), (int) chunk->getSize());
 
         // A reference file the state names is loaded on the loader thread and installed here.
         for (int i = 0; i < 2000 && processor.isLoading(); ++i)

@@ -263,10 +263,17 @@ def check_opened(p, default_picture):
 
 def check_errors(p):
     """Command lines the window's channel refuses, each with its code and a message naming the cause,
-    and no picture written."""
+    and no picture written. A state is read as the plug-in reads one: XML with a document type (whose
+    entity here names itself, which sends the framework's parser round for ever) is refused, and a
+    named pipe is not waited on."""
     garbage = os.path.join(p.folder, "garbage.state")
     with open(garbage, "wb") as f:
         f.write(b"\x00\x01 not a state")
+    entity = os.path.join(p.folder, "entity.state")
+    with open(entity, "wb") as f:
+        f.write(b'<!DOCTYPE x [<!ENTITY a "&xa;">]><TonmirraState b="&a;"/>')
+    fifo = os.path.join(p.folder, "fifo.state")
+    os.mkfifo(fifo)
     out = os.path.join(p.folder, "refused.png")
     cases = [
         (["--editor", out, "--wrapper", "vst2"], 2, "--wrapper"),
@@ -276,10 +283,16 @@ def check_errors(p):
         (["--editor", out, "--render-view", "graph", "y.png"], 2, "--editor"),
         (["--editor", out, "--state", "missing.state"], 1, "missing.state"),
         (["--editor", out, "--state", garbage], 1, "garbage.state"),
+        (["--editor", out, "--state", entity], 1, "entity.state"),
+        (["--editor", out, "--state", fifo], 1, "fifo.state"),
         (["--editor"], 2, "--editor"),
     ]
     for args, code, mentioned in cases:
-        result = subprocess.run([p.tool, "--mix", p.mix, *args], capture_output=True, text=True, env=p.env, cwd=p.folder)
+        try:
+            result = subprocess.run([p.tool, "--mix", p.mix, *args], capture_output=True, text=True, env=p.env,
+                                    cwd=p.folder, timeout=240)
+        except subprocess.TimeoutExpired:
+            fail(f"{args}: still running after 240 s")
         if result.returncode != code or result.stdout or mentioned not in result.stderr or os.path.exists(out):
             fail(f"{args}: exit {result.returncode} (expected {code}), stdout {result.stdout!r}, stderr {result.stderr!r}")
 

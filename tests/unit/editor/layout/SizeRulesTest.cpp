@@ -350,6 +350,76 @@ TEST_F (SizeRules, ReferenceStripAddsAndRemovesItsHeightOnce)
     EXPECT_EQ (tn::getRefStripHeight (1.5f, 1.5f), 219);
 }
 
+TEST_F (SizeRules, HeightKeptWithoutTheStrip)
+{
+    // At text 3 the strip is 124 times the scale of the window without it: min (width / 1220,
+    // height / 540) within 1..2.2.
+    struct Case
+    {
+        const char* what;
+        int width, height, kept;
+    };
+
+    const Case cases[] {
+        { "scale 1", 1220, 664, 540 },
+        { "below scale 1", 1060, 484, 360 },
+        { "the width's scale 1280 / 1220: strip 130", 1280, 1000, 870 },
+        { "the width's scale 2000 / 1220: strip 203", 2000, 1100, 897 },
+        { "the largest scale: strip 273", 2684, 1461, 1188 },
+        { "the height's scale 569 / 540: strip 131", 3000, 700, 569 },
+    };
+
+    Switches on;
+    on.strip = true;
+    const auto in = inputs (textScaleOf (3), on);
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (tn::getHeightWithoutRefStrip (in, c.width, c.height), c.kept) << c.what;
+        EXPECT_EQ (c.kept + tn::getRefStripHeightAddedTo (in, c.width, c.kept), c.height) << c.what;
+    }
+
+    // Every height gives itself back, or where rounding skips it the one below.
+    for (const auto width : { 1060, 1220, 1500, 2684 })
+    {
+        for (int height = 484; height <= 1800; ++height)
+        {
+            const auto kept = tn::getHeightWithoutRefStrip (in, width, height);
+            const auto back = kept + tn::getRefStripHeightAddedTo (in, width, kept);
+            const auto next = kept + 1 + tn::getRefStripHeightAddedTo (in, width, kept + 1);
+            EXPECT_TRUE (back == height || (back == height - 1 && next > height)) << width << " x " << height;
+        }
+    }
+}
+
+TEST_F (SizeRules, RestoredSizesFitTheLimitsAndTheDisplay)
+{
+    struct Case
+    {
+        const char* what;
+        Switches on;
+        juce::Point<int> size, available, fitted;
+    };
+
+    const Case cases[] {
+        { "inside", {}, { 1500, 700 }, { 2560, 1440 }, { 1500, 700 } },
+        { "no display", {}, { 6000, 3000 }, { 0, 0 }, { 3600, 1800 } },
+        { "beyond the limits", {}, { 6000, 3000 }, { 3840, 2160 }, { 3600, 1800 } },
+        { "beyond the display", {}, { 3050, 1460 }, { 2560, 1440 }, { 2560, 1440 } },
+        { "wider than the display", {}, { 3050, 700 }, { 2560, 1440 }, { 2560, 700 } },
+        { "below the minimum", {}, { 500, 200 }, { 2560, 1440 }, { 1060, 360 } },
+        { "a display below the minimum", {}, { 1500, 700 }, { 1000, 300 }, { 1060, 360 } },
+        // Without the graph (412 x 574 at ratio 1) the window shrinks at its aspect.
+        { "graph off, inside", { false, true, true }, { 824, 1148 }, { 2560, 1440 }, { 824, 1148 } },
+        { "graph off, beyond the display", { false, true, true }, { 824, 1148 }, { 1000, 861 }, { 618, 861 } },
+        { "graph off, beyond the limits", { false, true, true }, { 2884, 4018 }, { 0, 0 }, { 1291, 1800 } },
+        { "graph off, below the minimum", { false, true, true }, { 300, 400 }, { 2560, 1440 }, { 412, 574 } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (tn::fitRestoredSize (inputs (1.0f, c.on), c.size, c.available), c.fitted) << c.what;
+}
+
 TEST_F (SizeRules, PillRelayoutOnlyForAShownPill)
 {
     struct Case
