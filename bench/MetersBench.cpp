@@ -17,7 +17,7 @@
 namespace
 {
     constexpr double rate = 48000.0;
-    constexpr int chunk = 4096;
+    constexpr int framesPerChunk = 4096;
 
     /** One second of stereo noise at about -20 dBFS, or of silence. */
     struct Second
@@ -38,8 +38,8 @@ namespace
         template <typename Fn>
         void inChunks (Fn&& fn) const
         {
-            for (int start = 0; start < (int) rate; start += chunk)
-                fn (left.data() + start, right.data() + start, std::min (chunk, (int) rate - start));
+            for (int start = 0; start < (int) rate; start += framesPerChunk)
+                fn (left.data() + start, right.data() + start, std::min (framesPerChunk, (int) rate - start));
         }
 
         std::vector<float> left, right;

@@ -162,13 +162,13 @@ void TonmirraEditor::updateSizeLimits()
 
     // The framework's own setter also resizes a window outside the new limits; every caller here
     // sets the size it wants right after, so only the limits change now.
-    if (auto* constrainer = getConstrainer())
-        constrainer->setSizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
+    if (auto* active = getConstrainer())
+        active->setSizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
     else
         setResizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
 
-    if (auto* constrainer = getConstrainer())
-        constrainer->setFixedAspectRatio (limits.aspect);
+    if (auto* active = getConstrainer())
+        active->setFixedAspectRatio (limits.aspect);
 }
 
 void TonmirraEditor::growToMinimumSize()

@@ -3,6 +3,7 @@
 #include "../shared/Fonts.h"
 #include "../shared/LookAndFeel.h"
 #include "../shared/Palette.h"
+#include "../shared/ScaledLength.h"
 
 #include <qrcodegen.hpp>
 
@@ -11,10 +12,7 @@ namespace tn
 
 namespace
 {
-int scaled (float size, float scale)
-{
-    return juce::roundToInt (size * scale);
-}
+using vl::scaled;
 
 const char* const instructions =
     "Put your phone on the same Wi-Fi as this computer, scan the code with the camera and tap Play. "

@@ -1,11 +1,13 @@
 #include "AdvancedPanelLayout.h"
 
+#include "../../shared/ScaledLength.h"
+
 namespace tn
 {
 
 namespace
 {
-    int scaled (float length, float scale)   { return juce::roundToInt (length * scale); }
+    using vl::scaled;
 }
 
 juce::Point<int> AdvancedPanelLayout::getSize (float scale, bool showSend)

@@ -30,6 +30,11 @@ struct ProcessorTestAccess
 namespace tn::test
 {
 
+/** The channel sets the bus tests lay out. */
+inline const auto monoSet = juce::AudioChannelSet::mono();
+inline const auto stereoSet = juce::AudioChannelSet::stereo();
+inline const auto disabledSet = juce::AudioChannelSet::disabled();
+
 /** A layout with the main bus in and out and the side-chain input (disabled for no channels). */
 inline juce::AudioProcessor::BusesLayout busesLayout (const juce::AudioChannelSet& main,
                                                       const juce::AudioChannelSet& sideChain)

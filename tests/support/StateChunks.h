@@ -53,6 +53,13 @@ inline juce::MemoryBlock chunkFromXml (const juce::String& xmlText)
     return block;
 }
 
+/** A state chunk of the plug-in's root element with those children (and those root attributes). */
+inline juce::MemoryBlock stateWith (const juce::String& children,
+                                    const juce::String& rootAttributes = "smoothingVersion=\"2\"")
+{
+    return chunkFromXml ("<TonmirraState " + rootAttributes + ">" + children + "</TonmirraState>");
+}
+
 /** A chunk in the framework's binary XML form holding those bytes as its text, whatever they are. */
 inline juce::MemoryBlock chunkFromBytes (const std::string& text)
 {

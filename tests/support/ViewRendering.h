@@ -4,6 +4,8 @@
 // Linux hosts paint with), probe pixels with a tolerance, find where a colour lies, and count how
 // often the framework asks a view to paint.
 
+#include "shared/Palette.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,6 +19,12 @@ namespace tn::test
 
 /** The default skin's accent, which a fresh user's views draw with. */
 inline const juce::Colour defaultAccent (0xffffb32e);
+
+/** The current skin's accent. */
+inline juce::Colour skinAccent() { return juce::Colour (vl::getSkin().accent); }
+
+/** One display frame at 60 Hz, in seconds: the step of the views' animation ticks. */
+inline constexpr double frameSeconds = 1.0 / 60.0;
 
 /** The component and its children painted into a new ARGB image of its size, as its window would
     paint them at a display scale of 1. */

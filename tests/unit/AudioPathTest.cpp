@@ -16,9 +16,9 @@ using tn::test::ProcessorHarness;
 using tn::test::constantSignal;
 using tn::test::setParameter;
 
-const auto mono = juce::AudioChannelSet::mono();
-const auto stereo = juce::AudioChannelSet::stereo();
-const auto noChannels = juce::AudioChannelSet::disabled();
+using tn::test::disabledSet;
+using tn::test::monoSet;
+using tn::test::stereoSet;
 
 constexpr int matchRamp = 2400; // 50 ms at 48 kHz
 constexpr int shortRamp = 960;  // 20 ms at 48 kHz
@@ -153,7 +153,7 @@ TEST (AudioPath, ClippedMatchGainIsLimitedAndReportsItsPeak)
 //==============================================================================
 TEST (AudioPath, ListenFadesToSilenceWithNoReference)
 {
-    ProcessorHarness h (stereo, noChannels);
+    ProcessorHarness h (stereoSet, disabledSet);
     EXPECT_FALSE (h.processor.isReferenceAvailable());
     setParameter (h.processor, "listen", 1.0f);
 
@@ -184,7 +184,7 @@ TEST (AudioPath, ListenCrossfadesToTheSideChainAndBack)
 
 TEST (AudioPath, MonoSideChainFeedsBothReferenceChannels)
 {
-    ProcessorHarness h (stereo, mono);
+    ProcessorHarness h (stereoSet, monoSet);
     setParameter (h.processor, "listen", 1.0f);
 
     const auto output = h.run (constantSignal ({ 0.1f, 0.2f }, 1500), constantSignal ({ -0.6f }, 1500));
@@ -232,7 +232,7 @@ TEST (AudioPath, MonoAndSideRampOver20ms)
 
 TEST (AudioPath, MonoMainBusPassesThroughAndIgnoresMonoAndSide)
 {
-    ProcessorHarness h (mono, noChannels);
+    ProcessorHarness h (monoSet, disabledSet);
     ASSERT_EQ (h.getNumMainChannels(), 1);
     juce::AudioBuffer<float> input (1, 2000);
 
@@ -257,7 +257,7 @@ TEST (AudioPath, MonoMainBusPassesThroughAndIgnoresMonoAndSide)
 
 TEST (AudioPath, MonoMainBusWithSideChainListensToIt)
 {
-    ProcessorHarness h (mono, stereo);
+    ProcessorHarness h (monoSet, stereoSet);
     setParameter (h.processor, "listen", 1.0f);
 
     const auto output = h.run (constantSignal ({ 0.5f }, 1500), constantSignal ({ -0.25f, 0.9f }, 1500));
@@ -269,8 +269,8 @@ TEST (AudioPath, BlockLargerThanPreparedGrowsScratchAndProcessesAlike)
 {
     // A processor prepared for small blocks gets one far larger block; it must give what a processor
     // prepared for that size gives, in every stage that uses the scratch channels.
-    ProcessorHarness small (stereo, noChannels, 48000.0, 64);
-    ProcessorHarness large (stereo, noChannels, 48000.0, 3000);
+    ProcessorHarness small (stereoSet, disabledSet, 48000.0, 64);
+    ProcessorHarness large (stereoSet, disabledSet, 48000.0, 3000);
 
     for (auto* h : { &small, &large })
     {
@@ -317,7 +317,7 @@ struct AnyLayoutProcessor : tn::TonmirraProcessor
 TEST (AudioPath, MainBusWithNoChannelsIsLeftAlone)
 {
     AnyLayoutProcessor processor;
-    ASSERT_TRUE (processor.setBusesLayout (tn::test::busesLayout (noChannels, stereo)));
+    ASSERT_TRUE (processor.setBusesLayout (tn::test::busesLayout (disabledSet, stereoSet)));
     processor.prepareToPlay (48000.0, 256);
     setParameter (processor, "listen", 1.0f);
     setParameter (processor, "side", 1.0f);
@@ -335,7 +335,7 @@ TEST (AudioPath, ABufferWithoutTheSideChainsChannelsHasNoSideChain)
 {
     // The stereo side-chain is on, but the caller hands three channels instead of four: the
     // pointers past them are the buffer's own spare slots, not audio, and must not be read.
-    ProcessorHarness h (stereo, stereo, 48000.0, 256);
+    ProcessorHarness h (stereoSet, stereoSet, 48000.0, 256);
     setParameter (h.processor, "listen", 1.0f);
 
     std::vector<float> left (256, 0.25f), right (256, -0.25f), spare (256, 0.5f);
@@ -364,7 +364,7 @@ TEST (AudioPath, DenormalsAreFlushedInsideTheCallback)
     for (auto* id : { "match", "listen", "side", "mono" })
     {
         SCOPED_TRACE (id);
-        ProcessorHarness h (stereo, noChannels);
+        ProcessorHarness h (stereoSet, disabledSet);
         h.setMatchGainDb (gainDbFor (0.5f));
         setParameter (h.processor, id, 1.0f);
 

@@ -16,8 +16,6 @@ namespace
 
 using tn::BandSoloFilterState;
 
-constexpr double pi = juce::MathConstants<double>::pi;
-
 struct Bands
 {
     bool low = false, mid = false, high = false;
@@ -38,8 +36,8 @@ struct Stereo
 
         for (size_t i = 0; i < n; ++i)
         {
-            s.left[i] = amplitude * (float) std::sin (2.0 * pi * hz * (double) i / rate);
-            s.right[i] = amplitude * (float) std::cos (2.0 * pi * hz * (double) i / rate);
+            s.left[i] = amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * (double) i / rate);
+            s.right[i] = amplitude * (float) std::cos (2.0 * juce::MathConstants<double>::pi * hz * (double) i / rate);
         }
 
         return s;

@@ -18,9 +18,9 @@ using tn::test::ProcessorHarness;
 using tn::test::constantSignal;
 using tn::test::setParameter;
 
-const auto mono = juce::AudioChannelSet::mono();
-const auto stereo = juce::AudioChannelSet::stereo();
-const auto noChannels = juce::AudioChannelSet::disabled();
+using tn::test::disabledSet;
+using tn::test::monoSet;
+using tn::test::stereoSet;
 
 /** Threads of this process, as the system lists them. */
 int countThreads()
@@ -84,7 +84,7 @@ TEST (Lifecycle, PrepareTwiceAtDifferentRatesLeavesOneAnalysisThread)
 {
     const auto baseline = baselineThreads();
     {
-        ProcessorHarness h (stereo, stereo, 44100.0, 512);
+        ProcessorHarness h (stereoSet, stereoSet, 44100.0, 512);
         auto& thread = ProcessorTestAccess::analysisThread (h.processor);
         EXPECT_TRUE (thread.isThreadRunning());
         const auto afterFirst = countThreads();
@@ -135,7 +135,7 @@ TEST (Lifecycle, PrepareWithListenOnStartsAtTheReference)
 {
     TonmirraProcessor processor;
     setParameter (processor, "listen", 1.0f);
-    ASSERT_TRUE (processor.setBusesLayout (tn::test::busesLayout (stereo, stereo)));
+    ASSERT_TRUE (processor.setBusesLayout (tn::test::busesLayout (stereoSet, stereoSet)));
     processor.prepareToPlay (48000.0, 256);
 
     auto block = constantSignal ({ 0.1f, 0.2f, 0.6f, -0.4f }, 256);
@@ -182,7 +182,7 @@ TEST (Lifecycle, PrepareSizesTheDelayLineAndScratch)
 
 TEST (Lifecycle, OneSampleScratchStillProcessesLargerBlocks)
 {
-    ProcessorHarness h (stereo, noChannels, 48000.0, 0);
+    ProcessorHarness h (stereoSet, disabledSet, 48000.0, 0);
     setParameter (h.processor, "listen", 1.0f);
 
     const auto output = h.run (constantSignal ({ 0.5f, 0.5f }, 1500), 500);
@@ -197,7 +197,7 @@ TEST (Lifecycle, UnusableHostRatesFallBackTo48kHz)
     for (auto rate : rates)
     {
         SCOPED_TRACE (rate);
-        ProcessorHarness h (stereo, noChannels, rate, 512);
+        ProcessorHarness h (stereoSet, disabledSet, rate, 512);
         EXPECT_EQ (h.processor.getHostRate(), 48000.0);
         EXPECT_EQ (h.processor.engine.getSampleRate(), 48000.0);
         EXPECT_TRUE (ProcessorTestAccess::analysisThread (h.processor).isThreadRunning());
@@ -226,16 +226,16 @@ TEST (Lifecycle, BusLayoutsAcceptedAndRefused)
 
     const auto surround = juce::AudioChannelSet::create5point1();
     const Case cases[] = {
-        { "stereo, stereo side-chain", stereo, stereo, stereo, true },
-        { "mono in, mono out", mono, mono, stereo, true },
-        { "mono in, stereo out", mono, stereo, stereo, false },
-        { "stereo in, mono out", stereo, mono, stereo, false },
-        { "stereo, side-chain disabled", stereo, stereo, noChannels, true },
-        { "stereo, 5.1 side-chain", stereo, stereo, surround, false },
-        { "stereo, mono side-chain", stereo, stereo, mono, true },
-        { "mono, mono side-chain", mono, mono, mono, true },
-        { "5.1 main", surround, surround, stereo, false },
-        { "main disabled", noChannels, noChannels, stereo, false },
+        { "stereo, stereo side-chain", stereoSet, stereoSet, stereoSet, true },
+        { "mono in, mono out", monoSet, monoSet, stereoSet, true },
+        { "mono in, stereo out", monoSet, stereoSet, stereoSet, false },
+        { "stereo in, mono out", stereoSet, monoSet, stereoSet, false },
+        { "stereo, side-chain disabled", stereoSet, stereoSet, disabledSet, true },
+        { "stereo, 5.1 side-chain", stereoSet, stereoSet, surround, false },
+        { "stereo, mono side-chain", stereoSet, stereoSet, monoSet, true },
+        { "mono, mono side-chain", monoSet, monoSet, monoSet, true },
+        { "5.1 main", surround, surround, stereoSet, false },
+        { "main disabled", disabledSet, disabledSet, stereoSet, false },
     };
 
     for (const auto& c : cases)
@@ -254,8 +254,8 @@ TEST (Lifecycle, BusLayoutsAcceptedAndRefused)
     // A layout without a side-chain bus at all is judged by its main buses.
     TonmirraProcessor processor;
     juce::AudioProcessor::BusesLayout mainOnly;
-    mainOnly.inputBuses.add (stereo);
-    mainOnly.outputBuses.add (stereo);
+    mainOnly.inputBuses.add (stereoSet);
+    mainOnly.outputBuses.add (stereoSet);
     EXPECT_TRUE (processor.isBusesLayoutSupported (mainOnly));
 }
 
@@ -323,7 +323,7 @@ TEST (Lifecycle, FixedAnswersToTheHost)
 
     for (auto* bus : { processor.getBus (true, 0), processor.getBus (false, 0), processor.getBus (true, 1) })
     {
-        EXPECT_EQ (bus->getCurrentLayout(), stereo);
+        EXPECT_EQ (bus->getCurrentLayout(), stereoSet);
         EXPECT_TRUE (bus->isEnabledByDefault());
     }
 }

@@ -49,18 +49,18 @@ ReferenceSlot loadWithReferenceFormats (const juce::File& file)
 }
 
 //==============================================================================
-struct RateCase
+struct EncodedRate
 {
     double rate;
     int channels;
 };
 
-void PrintTo (const RateCase& c, std::ostream* os)
+void PrintTo (const EncodedRate& c, std::ostream* os)
 {
     *os << c.rate << " Hz, " << c.channels << (c.channels == 1 ? " channel" : " channels");
 }
 
-class Mp3Gapless : public ::testing::TestWithParam<RateCase> {};
+class Mp3Gapless : public ::testing::TestWithParam<EncodedRate> {};
 
 // The encoder's delay and padding are gone: the decoded file is exactly as long as its source and
 // as ffmpeg's decode, and starts on the same sample, at the MPEG-1, MPEG-2 and MPEG-2.5 rates.
@@ -123,9 +123,9 @@ TEST_P (Mp3Gapless, LengthAndFirstSampleEqualFfmpegsDecode)
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryMpegRate, Mp3Gapless,
-                          ::testing::Values (RateCase { 8000.0, 2 }, RateCase { 11025.0, 1 }, RateCase { 12000.0, 2 },
-                                             RateCase { 16000.0, 1 }, RateCase { 22050.0, 2 }, RateCase { 24000.0, 2 },
-                                             RateCase { 32000.0, 1 }, RateCase { 44100.0, 2 }, RateCase { 48000.0, 1 }),
+                          ::testing::Values (EncodedRate { 8000.0, 2 }, EncodedRate { 11025.0, 1 }, EncodedRate { 12000.0, 2 },
+                                             EncodedRate { 16000.0, 1 }, EncodedRate { 22050.0, 2 }, EncodedRate { 24000.0, 2 },
+                                             EncodedRate { 32000.0, 1 }, EncodedRate { 44100.0, 2 }, EncodedRate { 48000.0, 1 }),
                           [] (const auto& testInfo)
                           {
                               return std::to_string ((int) testInfo.param.rate) + "Hz_" + std::to_string (testInfo.param.channels) + "ch";

@@ -20,7 +20,7 @@ struct Lcg48
     int nextInt (int limit)   { return (int) (((juce::uint64) (juce::uint32) next() * (juce::uint64) limit) >> 32); }
 };
 
-juce::Image blankImage (int w, int h)
+juce::Image transparentImage (int w, int h)
 {
     return juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
 }
@@ -84,8 +84,8 @@ TEST (PanelPainting, PanelIsGradientBodyWithTiledGrainAndLightRim)
     const juce::Colour base (0xff2a2e35);
     const juce::Rectangle<float> area (10.0f, 10.0f, 140.0f, 60.0f);
 
-    auto panel = blankImage (160, 80);
-    auto body = blankImage (160, 80);
+    auto panel = transparentImage (160, 80);
+    auto body = transparentImage (160, 80);
     {
         juce::Graphics g (panel);
         vl::drawPanel (g, area, 1.0f, base);
@@ -149,7 +149,7 @@ TEST (PanelPainting, ThinPanelsDrawWithoutFault)
 
     for (const auto& area : areas)
     {
-        auto image = blankImage (80, 60);
+        auto image = transparentImage (80, 60);
         {
             juce::Graphics g (image);
             vl::drawPanel (g, area, 2.0f, juce::Colour (0xff2a2e35));

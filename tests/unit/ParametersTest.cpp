@@ -83,13 +83,13 @@ testing::AssertionResult sameBand (const tn::SoloBand& actual, const tn::SoloBan
 }
 
 //==============================================================================
-enum class Kind { choice, onOff, range };
+enum class ParameterKind { choice, onOff, range };
 
 struct ParameterRow
 {
     const char* id;
     const char* name;
-    Kind kind;
+    ParameterKind kind;
     std::vector<const char*> choices;
     float start, end, centre;
     float defaultValue;
@@ -99,21 +99,21 @@ struct ParameterRow
 };
 
 const std::vector<ParameterRow> parameterTable {
-    { "listen", "Listen", Kind::choice, { "Mix", "Reference" }, 0, 0, 0, 0, 1, true, "" },
-    { "match", "LUFS Match", Kind::onOff, {}, 0, 0, 0, 0, 1, true, "" },
-    { "bandSolo", "Band Solo", Kind::choice,
+    { "listen", "Listen", ParameterKind::choice, { "Mix", "Reference" }, 0, 0, 0, 0, 1, true, "" },
+    { "match", "LUFS Match", ParameterKind::onOff, {}, 0, 0, 0, 0, 1, true, "" },
+    { "bandSolo", "Band Solo", ParameterKind::choice,
       { "Off", "Low", "Low/Mid", "Mid", "Mid/High", "High", "Low+High", "Off 2" }, 0, 0, 0, 0, 2, true, "" },
-    { "speed", "Speed", Kind::choice, { "Fast", "Medium", "Slow", "Long term" }, 0, 0, 0, 1, 1, false, "" },
-    { "smoothing", "Smoothing", Kind::choice,
+    { "speed", "Speed", ParameterKind::choice, { "Fast", "Medium", "Slow", "Long term" }, 0, 0, 0, 1, 1, false, "" },
+    { "smoothing", "Smoothing", ParameterKind::choice,
       { "1/12 oct", "1/6 oct", "1/3 oct", "1/2 oct", "1 oct", "2 oct" }, 0, 0, 0, 2, 1, false, "" },
-    { "tilt", "Tilt", Kind::choice,
+    { "tilt", "Tilt", ParameterKind::choice,
       { "0 dB/oct", "1.5 dB/oct", "3 dB/oct", "4.5 dB/oct", "6 dB/oct" }, 0, 0, 0, 3, 1, false, "" },
-    { "relative", "Relative dB", Kind::onOff, {}, 0, 0, 0, 1, 1, false, "" },
-    { "hold", "Hold", Kind::onOff, {}, 0, 0, 0, 0, 1, false, "" },
-    { "xoverLow", "Low / Mid Crossover", Kind::range, {}, 30, 2000, 250, 150, 1, false, "Hz" },
-    { "xoverHigh", "Mid / High Crossover", Kind::range, {}, 500, 16000, 3000, 5000, 1, false, "Hz" },
-    { "mono", "Mono", Kind::onOff, {}, 0, 0, 0, 0, 1, true, "" },
-    { "side", "Side", Kind::onOff, {}, 0, 0, 0, 0, 1, true, "" },
+    { "relative", "Relative dB", ParameterKind::onOff, {}, 0, 0, 0, 1, 1, false, "" },
+    { "hold", "Hold", ParameterKind::onOff, {}, 0, 0, 0, 0, 1, false, "" },
+    { "xoverLow", "Low / Mid Crossover", ParameterKind::range, {}, 30, 2000, 250, 150, 1, false, "Hz" },
+    { "xoverHigh", "Mid / High Crossover", ParameterKind::range, {}, 500, 16000, 3000, 5000, 1, false, "Hz" },
+    { "mono", "Mono", ParameterKind::onOff, {}, 0, 0, 0, 0, 1, true, "" },
+    { "side", "Side", ParameterKind::onOff, {}, 0, 0, 0, 0, 1, true, "" },
 };
 
 TEST (Parameters, TableOfAllTwelveInHostOrder)
@@ -142,7 +142,7 @@ TEST (Parameters, TableOfAllTwelveInHostOrder)
 
         switch (row.kind)
         {
-            case Kind::choice:
+            case ParameterKind::choice:
             {
                 auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter);
                 ASSERT_NE (choice, nullptr);
@@ -151,14 +151,14 @@ TEST (Parameters, TableOfAllTwelveInHostOrder)
                 EXPECT_EQ (choice->getCurrentValueAsText(), row.choices[(size_t) row.defaultValue]);
                 break;
             }
-            case Kind::onOff:
+            case ParameterKind::onOff:
             {
                 auto* onOff = dynamic_cast<juce::AudioParameterBool*> (parameter);
                 ASSERT_NE (onOff, nullptr);
                 EXPECT_EQ (onOff->get(), row.defaultValue > 0.5f);
                 break;
             }
-            case Kind::range:
+            case ParameterKind::range:
             {
                 auto* number = dynamic_cast<juce::AudioParameterFloat*> (parameter);
                 ASSERT_NE (number, nullptr);

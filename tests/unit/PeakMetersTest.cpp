@@ -16,8 +16,6 @@ using namespace tn;
 
 namespace
 {
-    constexpr double pi = 3.14159265358979323846;
-
     double rmsCoefficient (double rate) { return 1.0 - std::exp (-1.0 / (0.05 * rate)); }
 
     /** A sine of relative frequency f (cycles per sample) and phase, faded in over its first
@@ -28,8 +26,8 @@ namespace
 
         for (int i = 0; i < n; ++i)
         {
-            const double fade = fadeIn && i < 480 ? 0.5 - 0.5 * std::cos (pi * i / 480.0) : 1.0;
-            x[(size_t) i] = (float) (amplitude * fade * std::sin (2.0 * pi * f * i + phase));
+            const double fade = fadeIn && i < 480 ? 0.5 - 0.5 * std::cos (juce::MathConstants<double>::pi * i / 480.0) : 1.0;
+            x[(size_t) i] = (float) (amplitude * fade * std::sin (2.0 * juce::MathConstants<double>::pi * f * i + phase));
         }
 
         return x;
@@ -126,7 +124,7 @@ TEST (TruePeakMeter, SingleImpulseReadsItself)
 TEST (TruePeakMeter, QuarterRateSineBetweenItsPeaksReadsNearlyFullScale)
 {
     TruePeakMeter meter;
-    const auto x = sine (0.25, pi / 4.0, 1.0, 4800);   // samples at +-0.7071
+    const auto x = sine (0.25, juce::MathConstants<double>::pi / 4.0, 1.0, 4800);   // samples at +-0.7071
     meter.process (x.data(), x.data(), 4800);
     EXPECT_NEAR (meter.truePeak, 0.992f, 0.001f);
 }
@@ -144,7 +142,7 @@ TEST (TruePeakMeter, Tech3341TruePeakCases)
     {
         SCOPED_TRACE (std::to_string (c.frequency) + " of the rate, " + std::to_string (c.phaseDegrees) + " degrees");
         TruePeakMeter meter;
-        const auto x = sine (c.frequency, c.phaseDegrees * pi / 180.0, 0.5, 48000, true);
+        const auto x = sine (c.frequency, c.phaseDegrees * juce::MathConstants<double>::pi / 180.0, 0.5, 48000, true);
         meter.process (x.data(), x.data(), 48000);
         EXPECT_GE (dB (meter.truePeak), -6.0206f - 0.4f);
         EXPECT_LE (dB (meter.truePeak), -6.0206f + 0.2f);
@@ -158,7 +156,7 @@ TEST (TruePeakMeter, SteadySinesReadWithinTheDocumentedLimits)
         for (int k = 0; k < 16; ++k)
         {
             TruePeakMeter meter;
-            const auto x = sine (f, k * pi / 16.0, 0.5, 4800, true);
+            const auto x = sine (f, k * juce::MathConstants<double>::pi / 16.0, 0.5, 4800, true);
             meter.process (x.data(), x.data(), 4800);
             const float error = dB (meter.truePeak / 0.5f);
             EXPECT_GE (error, -TruePeakMeter::maxUnderReadDb) << f << ", phase " << k;
@@ -211,8 +209,8 @@ namespace
             {
                 const int n = p + 4 * j;
                 const double x = (n - 23.5) / 4.0;
-                const double sinc = std::abs (x) < 1.0e-9 ? 1.0 : std::sin (pi * x) / (pi * x);
-                h[j] = (double) (float) ((0.5 + 0.5 * std::cos ((n - 23.5) * pi / 24.0)) * sinc);
+                const double sinc = std::abs (x) < 1.0e-9 ? 1.0 : std::sin (juce::MathConstants<double>::pi * x) / (juce::MathConstants<double>::pi * x);
+                h[j] = (double) (float) ((0.5 + 0.5 * std::cos ((n - 23.5) * juce::MathConstants<double>::pi / 24.0)) * sinc);
                 sum += h[j];
             }
 

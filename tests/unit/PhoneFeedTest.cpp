@@ -15,7 +15,7 @@ using namespace tn::test;
 namespace
 {
 
-constexpr int blockSize = 480;
+constexpr int feedBlockSize = 480;
 constexpr int numFrames = 4800;
 
 /** A sample as the stream packs it into 24 bits. */
@@ -65,7 +65,7 @@ TEST (PhoneFeed, ThePhoneHearsExactlyWhatTheHostGets)
     {
         SCOPED_TRACE (testing::Message() << (c.parameter != nullptr ? c.parameter : "at rest") << ", "
                                          << c.main.size() << " channel(s)");
-        ProcessorHarness h (c.main, juce::AudioChannelSet::disabled(), 48000.0, blockSize);
+        ProcessorHarness h (c.main, juce::AudioChannelSet::disabled(), 48000.0, feedBlockSize);
 
         if (c.parameter != nullptr)
             setPlainParameter (h.processor, c.parameter, 1.0f);
@@ -74,7 +74,7 @@ TEST (PhoneFeed, ThePhoneHearsExactlyWhatTheHostGets)
         ASSERT_TRUE (connectPhone (h.processor, phone)) << h.processor.phoneStream.getError();
 
         const auto input = noise (c.main.size(), 3);
-        const auto output = h.run (input, blockSize);
+        const auto output = h.run (input, feedBlockSize);
 
         if (c.parameter != nullptr)
         {
@@ -100,7 +100,7 @@ TEST (PhoneFeed, ASendInstanceFeedsNoPhone)
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_AAX);
     TonmirraProcessor processor;
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-    processor.prepareToPlay (48000.0, blockSize);
+    processor.prepareToPlay (48000.0, feedBlockSize);
 
     RawClient phone;
     ASSERT_TRUE (connectPhone (processor, phone)) << processor.phoneStream.getError();
@@ -110,9 +110,9 @@ TEST (PhoneFeed, ASendInstanceFeedsNoPhone)
         auto input = noise (2, 5);
         juce::MidiBuffer midi;
 
-        for (int start = 0; start < numFrames; start += blockSize)
+        for (int start = 0; start < numFrames; start += feedBlockSize)
         {
-            juce::AudioBuffer<float> block (input.getArrayOfWritePointers(), 2, start, blockSize);
+            juce::AudioBuffer<float> block (input.getArrayOfWritePointers(), 2, start, feedBlockSize);
             processor.processBlock (block, midi);
         }
     };

@@ -2,6 +2,7 @@
 #include "shared/Palette.h"
 #include "support/MessagePump.h"
 #include "support/PhoneTestClient.h"
+#include "support/ViewRendering.h"
 
 #include <gtest/gtest.h>
 #include <qrcodegen.hpp>
@@ -14,7 +15,6 @@ namespace
 
 const juce::String idleHint = "Turn on Stream to Phone\nto show the code.";
 
-juce::Colour accent() { return juce::Colour (vl::getSkin().accent); }
 juce::Colour textColour() { return juce::Colour (vl::colours::text); }
 
 /** Clicks the panel's button the way a user does and lets the click arrive. */
@@ -83,11 +83,11 @@ TEST (PhonePanel, StatusTable)
         { false, 0, false, "Off", text },
         { false, 0, true, "Couldn't start", text },
         { true, 0, false, "Waiting for your phone...", text },
-        { true, 1, false, "1 phone listening", accent() },
-        { true, 2, false, "2 phones listening", accent() },
-        { true, 8, false, "8 phones listening", accent() },
-        { true, 12, false, "12 phones listening", accent() },
-        { true, 1, true, "1 phone listening", accent() },   // a running stream has no failed start
+        { true, 1, false, "1 phone listening", skinAccent() },
+        { true, 2, false, "2 phones listening", skinAccent() },
+        { true, 8, false, "8 phones listening", skinAccent() },
+        { true, 12, false, "12 phones listening", skinAccent() },
+        { true, 1, true, "1 phone listening", skinAccent() },   // a running stream has no failed start
     };
 
     for (auto& c : cases)
@@ -184,10 +184,10 @@ TEST (PhonePanel, TheButtonSwitchesTheStreamAndTheStatusFollowsThePhones)
 
         EXPECT_TRUE (pumpUntil ([&] { return panel.getShownClientCount() == 2; }, 4 * PhonePanel::timerIntervalMs));
         EXPECT_EQ (panel.getStatusText(), "2 phones listening");
-        EXPECT_EQ (panel.getStatusColour(), accent());
+        EXPECT_EQ (panel.getStatusColour(), skinAccent());
         EXPECT_EQ (panel.getQrCode(), code);
         EXPECT_EQ (panel.getCodeBuildCount(), 1);
-        EXPECT_TRUE (paintedIn (panel, PhonePanel::Layout (1.0f, panel.getWidth(), true).status, accent()));
+        EXPECT_TRUE (paintedIn (panel, PhonePanel::Layout (1.0f, panel.getWidth(), true).status, skinAccent()));
     }
 
     ASSERT_TRUE (waitUntilPhonesGone (stream, 0));
@@ -198,7 +198,7 @@ TEST (PhonePanel, TheButtonSwitchesTheStreamAndTheStatusFollowsThePhones)
     EXPECT_EQ (panel.getCodeBuildCount(), 1);
     const auto statusRow = PhonePanel::Layout (1.0f, panel.getWidth(), true).status;
     EXPECT_TRUE (paintedIn (panel, statusRow, textColour()));
-    EXPECT_FALSE (paintedIn (panel, statusRow, accent()));
+    EXPECT_FALSE (paintedIn (panel, statusRow, skinAccent()));
 
     click (panel);
     EXPECT_FALSE (stream.isRunning());

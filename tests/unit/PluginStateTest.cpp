@@ -40,11 +40,6 @@ bool waitUntilSettled (TonmirraProcessor& p)
     return pumpUntil ([&p] { return ! p.isLoading(); }, 20000);
 }
 
-juce::MemoryBlock stateWith (const juce::String& children, const juce::String& rootAttributes = "smoothingVersion=\"2\"")
-{
-    return chunkFromXml ("<TonmirraState " + rootAttributes + ">" + children + "</TonmirraState>");
-}
-
 TEST (PluginState, ChunkIsTheFrameworksBinaryXmlWithEveryChildInOrder)
 {
     auto p = makeProcessorFor (vst3);

@@ -25,6 +25,7 @@ namespace
 {
 
 using tn::test::AudioThreadCounts;
+using tn::test::setPlainParameter;
 using tn::test::watchAudioThread;
 
 /** Channels of the main bus (in and out) and of the side-chain (0: disabled). Plain numbers, so
@@ -47,13 +48,6 @@ juce::AudioProcessor::BusesLayout makeLayout (Buses buses)
     layout.inputBuses.add (channelSet (buses.sideChain));
     layout.outputBuses.add (channelSet (buses.main));
     return layout;
-}
-
-void setParameter (tn::TonmirraProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
 /** A processor driven like a host drives it: blocks of a sine on the main bus and another on
@@ -139,7 +133,7 @@ std::function<void (tn::TonmirraProcessor&)> setting (std::vector<std::pair<cons
     return [values] (tn::TonmirraProcessor& p)
     {
         for (const auto& [id, value] : values)
-            setParameter (p, id, value);
+            setPlainParameter (p, id, value);
     };
 }
 
@@ -217,7 +211,7 @@ std::vector<SteadyMode> steadyModes()
             p.applyLoadedReference (slot);
             p.setSection (0.5, 1.5);
             p.setPlayMode (playMode);
-            setParameter (p, "listen", 1.0f);
+            setPlainParameter (p, "listen", 1.0f);
         };
     };
 
@@ -366,7 +360,7 @@ TEST (RealtimeSafety, AutomationAllocatesNothingExceptSwitchingMonoOrSideOn)
     for (const auto& c : changes)
     {
         AudioThreadHost host;
-        setParameter (host.processor, c.id, c.from);
+        setPlainParameter (host.processor, c.id, c.from);
         tn::test::pumpMessages (20);
         host.run (20);
 
@@ -407,7 +401,7 @@ TEST (RealtimeSafety, MonoOrSideSwitchOnPostsOnlyInItsBlock)
         AudioThreadHost host;
 
         if (s.before != nullptr)
-            setParameter (host.processor, s.before, 1.0f);
+            setPlainParameter (host.processor, s.before, 1.0f);
 
         tn::test::pumpMessages (20);
         const auto before = host.run (20);

@@ -13,14 +13,14 @@ namespace
 
 using tn::test::mouseEvent;
 
-constexpr juce::uint32 ground = 0xff000000;
+constexpr juce::uint32 blackGround = 0xff000000;
 
 /** Paints the header straight into a wider image without clipping, so that anything drawn
     outside the header's bounds shows. */
 juce::Image paintUnclipped (vl::SectionHeader& header, int imageWidth)
 {
     juce::Image image (juce::Image::ARGB, imageWidth, header.getHeight(), true, juce::SoftwareImageType());
-    image.clear (image.getBounds(), juce::Colour (ground));
+    image.clear (image.getBounds(), juce::Colour (blackGround));
     juce::Graphics g (image);
     header.paint (g);
     return image;
@@ -30,7 +30,7 @@ bool anyInk (const juce::Image& image, juce::Rectangle<int> area)
 {
     for (int y = area.getY(); y < area.getBottom(); ++y)
         for (int x = area.getX(); x < area.getRight(); ++x)
-            if (image.getPixelAt (x, y).getARGB() != ground)
+            if (image.getPixelAt (x, y).getARGB() != blackGround)
                 return true;
 
     return false;
@@ -160,7 +160,7 @@ TEST (SectionHeader, TrianglePointsDownWhenOpenAndLeftWhenClosed)
             if (inked)
                 EXPECT_EQ (pixel, dim) << "expanded " << expanded << " at " << p.x << "," << p.y;
             else
-                EXPECT_EQ (pixel.getARGB(), ground) << "expanded " << expanded << " at " << p.x << "," << p.y;
+                EXPECT_EQ (pixel.getARGB(), blackGround) << "expanded " << expanded << " at " << p.x << "," << p.y;
         }
     }
 }
@@ -185,7 +185,7 @@ TEST (SectionHeader, SummaryShowsOnlyWhileCollapsedAndClickable)
     EXPECT_FALSE (anyInk (image, gap));
 
     // Its ink is the dim text colour: never brighter than it, and blue-grey.
-    juce::Colour brightest (ground);
+    juce::Colour brightest (blackGround);
 
     for (int y = 0; y < 20; ++y)
         for (int x = summaryArea.getX(); x < summaryArea.getRight(); ++x)

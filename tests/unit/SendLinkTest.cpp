@@ -423,7 +423,7 @@ enum class Act
     claimSlot
 };
 
-struct Step
+struct LinkStep
 {
     int processor;
     Act act;
@@ -434,7 +434,7 @@ struct ClaimCase
 {
     const char* name;
     bool multiRefs;
-    std::vector<Step> steps;
+    std::vector<LinkStep> steps;
     std::array<int, 3> owners;     // processor index per slot, -1 = free
     std::array<bool, 4> sending;   // the Send switch
     std::array<bool, 4> isSending; // Send on with a slot in use

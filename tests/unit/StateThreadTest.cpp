@@ -17,11 +17,6 @@ namespace tn::test
 namespace
 {
 
-juce::MemoryBlock stateWith (const juce::String& children)
-{
-    return chunkFromXml ("<TonmirraState smoothingVersion=\"2\">" + children + "</TonmirraState>");
-}
-
 TEST (StateThreads, RestoresAndSavesOnAHostThreadWhileAudioRuns)
 {
     const auto file = makeTempFolder ("refs").getChildFile ("tone.wav");

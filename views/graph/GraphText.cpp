@@ -1,5 +1,7 @@
 #include "GraphText.h"
 
+#include "../NumberText.h"
+
 #include <cmath>
 
 namespace tn
@@ -7,9 +9,6 @@ namespace tn
 
 namespace
 {
-    const juce::String minusSign (juce::CharPointer_UTF8 ("\xe2\x88\x92"));
-    const juce::String noValue (juce::CharPointer_UTF8 ("\xc2\xb7"));
-
     /** kHz rounded to one decimal, without the decimal point when whole: "1", "1.5". */
     juce::String kiloTenths (float hz)
     {
@@ -22,7 +21,7 @@ namespace
 juce::String formatFrequencyTick (float hz)
 {
     if (! std::isfinite (hz))
-        return noValue;
+        return missingValue();
 
     if (hz < 1000.0f)
         return juce::String (juce::roundToInt (hz));
@@ -36,7 +35,7 @@ juce::String formatFrequencyTick (float hz)
 juce::String formatFrequencyLabel (float hz)
 {
     if (! std::isfinite (hz))
-        return noValue;
+        return missingValue();
 
     if (hz < 1000.0f)
         return juce::String (juce::roundToInt (hz)) + " Hz";
@@ -50,7 +49,7 @@ juce::String formatFrequencyLabel (float hz)
 juce::String formatFrequencyReadout (float hz)
 {
     if (! std::isfinite (hz))
-        return noValue;
+        return missingValue();
 
     if (hz < 1000.0f)
         return juce::String (juce::roundToInt (hz)) + " Hz";
@@ -61,7 +60,7 @@ juce::String formatFrequencyReadout (float hz)
 juce::String formatLevel (float db, int decimals, bool plusSign)
 {
     if (! std::isfinite (db))
-        return noValue;
+        return missingValue();
 
     const auto magnitude = decimals > 0 ? juce::String (std::abs ((double) db), decimals)
                                         : juce::String (std::llround (std::abs ((double) db)));
@@ -70,7 +69,7 @@ juce::String formatLevel (float db, int decimals, bool plusSign)
         return magnitude;
 
     if (db < 0.0f)
-        return minusSign + magnitude;
+        return minusSign() + magnitude;
 
     return plusSign ? "+" + magnitude : magnitude;
 }

@@ -12,6 +12,7 @@
 #include "RefStripHeader.h"
 #include "RefStripText.h"
 
+#include "../BrightWhite.h"
 #include "../PhysicalPixels.h"
 #include "../ReferenceFileName.h"
 #include "../TextFitDrawing.h"
@@ -27,7 +28,6 @@ namespace tn
 
 namespace
 {
-    const juce::Colour white (vl::colours::textBright);
     const juce::Colour black (vl::colours::black);
     const juce::Colour waveGrey (0xffb4bac4);
 
@@ -129,14 +129,14 @@ void RefStrip::paintGround (juce::Graphics& g)
     g.setGradientFill (vl::makePanelGradient (juce::Colour (vl::colours::backgroundDark).brighter (0.05f), bounds));
     g.fillRect (bounds);
     vl::fillNoise (g, bounds, 0.0f);
-    g.setColour (white.withAlpha (0.06f));
+    g.setColour (white (0.06f));
     g.fillRect (juce::Rectangle<float> (0.0f, bounds.getBottom() - 1.0f, bounds.getWidth(), 1.0f));
 
     // The wave area: a dark rounded well with a faint rim.
     g.setGradientFill (juce::ColourGradient (black.withAlpha (0.38f), 0.0f, area.getY(),
                                              black.withAlpha (0.22f), 0.0f, area.getBottom(), false));
     g.fillRoundedRectangle (area, corner);
-    g.setColour (white.withAlpha (0.05f));
+    g.setColour (white (0.05f));
     g.drawRoundedRectangle (area.getX() + 0.5f, area.getY() + 0.5f, juce::jmax (0.0f, area.getWidth() - 1.0f),
                             juce::jmax (0.0f, area.getHeight() - 1.0f), corner, 1.0f);
 }
@@ -159,7 +159,7 @@ void RefStrip::paintBase (juce::Graphics& g)
 
         paintTimeGrid (g);
 
-        g.setColour (white.withAlpha (0.07f));
+        g.setColour (white (0.07f));
         g.fillRect (juce::Rectangle<float> (area.getX(), waveCentre - 0.5f, area.getWidth(), 1.0f));
 
         peakShape.clear();
@@ -300,9 +300,9 @@ void RefStrip::paintTimeGrid (juce::Graphics& g)
     for (auto k = std::ceil (view.start / step); k * step <= view.end; ++k)
     {
         const auto x = timeToX (k * step);
-        g.setColour (white.withAlpha (0.06f));
+        g.setColour (white (0.06f));
         g.drawVerticalLine (juce::roundToInt (x), (float) area.getY(), (float) area.getBottom());
-        g.setColour (white.withAlpha (0.3f));
+        g.setColour (white (0.3f));
         g.drawText (formatMinutesSeconds (k * step), juce::Rectangle<float> (x + 3.0f * s, area.getY() + s, 40.0f * s, 11.0f * s),
                     juce::Justification::centredLeft, false);
     }
@@ -353,12 +353,12 @@ void RefStrip::paintZoomBar (juce::Graphics& g)
     const auto e = juce::jmin (area.getHeight(), 3.0f * s);
     const juce::Rectangle<float> track (area.getX() + 6.0f * s, area.getBottom() - 3.0f * s - e,
                                         juce::jmax (0.0f, area.getWidth() - 12.0f * s), e);
-    g.setColour (white.withAlpha ((juce::uint8) 0x1a));
+    g.setColour (white (0x1a / 255.0f));
     g.fillRoundedRectangle (track, 1.5f * s);
 
     const auto x0 = track.getX() + (float) (viewStart / length) * track.getWidth();
     const auto x1 = track.getX() + (float) (viewEnd / length) * track.getWidth();
-    g.setColour (white.withAlpha ((juce::uint8) 0x8c));
+    g.setColour (white (0x8c / 255.0f));
     g.fillRoundedRectangle (track.withX (x0).withWidth (juce::jmax (4.0f * s, x1 - x0)), 1.5f * s);
 }
 
@@ -383,9 +383,9 @@ void RefStrip::paintPlayPosition (juce::Graphics& g)
     const juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (waveClip);
 
-    g.setColour (white.withAlpha ((juce::uint8) 0x26));
+    g.setColour (white (0x26 / 255.0f));
     g.fillRect (juce::Rectangle<float> (x - 2.5f * s, area.getY(), 5.0f * s, area.getHeight()));
-    g.setColour (white);
+    g.setColour (white (1.0f));
     g.fillRect (juce::Rectangle<float> (x - 0.75f * s, area.getY(), 1.5f * s, area.getHeight()));
 
     playTriangle.clear();

@@ -25,22 +25,22 @@ namespace
     constexpr float dotsGoneAfter = 0.6f;
     constexpr float quarterPi = pi * 0.25f;
 
-    const char* const generalTip = "Stereo Scope\nYour mix against the reference, each in its legend colour. "
+    const char* const scopeTip = "Stereo Scope\nYour mix against the reference, each in its legend colour. "
                                    "Hover a part to see what it shows.";
-    const char* const titleTip = "Stereo Scope\nClick to close.";
+    const char* const scopeTitleTip = "Stereo Scope\nClick to close.";
     const char* const legendTip = "Mix and Ref dots\nClick to hide or show them.";
     const char* const dotsTip = "Dots\nThe last moment of audio. Up the middle is mono; spread sideways is wide.";
     const char* const widthTip = "Width and balance\nA wider arc is a wider sound. Its centre shows which side is louder.";
     const char* const correlationTip = "Correlation\n+1 is mono, 0 is very wide, below 0 is out of phase.";
 
-    struct Row
+    struct ReadingRow
     {
         const char* label;
         const char* tip;
         juce::String (*format) (const StereoReading&);
     };
 
-    const Row rows[] {
+    const ReadingRow readingRows[] {
         { "Correlation", correlationTip, formatCorrelation },
         { "Width (S/M)", "Width (S/M)\nThe sides' level against the centre. Higher is wider.", formatWidth },
         { "Balance", "Balance\nWhich side is louder, left or right.", formatBalance },
@@ -240,7 +240,7 @@ juce::String StereoScope::getTooltipAt (juce::Point<float> p) const
     if (d <= ringRadius)
         return p.y < scopeCentre.y ? widthTip : correlationTip;
 
-    return generalTip;
+    return scopeTip;
 }
 
 void StereoScope::mouseMove (const juce::MouseEvent& e)
@@ -311,11 +311,11 @@ void StereoScope::paint (juce::Graphics& g)
     ringRadius = layout.hoverRadius;
 
     tooltipRegions.clear();
-    tooltipRegions.push_back ({ titleBox, titleTip });
+    tooltipRegions.push_back ({ titleBox, scopeTitleTip });
     tooltipRegions.push_back ({ mixLegendBox.getUnion (refLegendBox), legendTip });
 
     for (int i = 0; i < 3; ++i)
-        tooltipRegions.push_back ({ layout.row (i), rows[i].tip });
+        tooltipRegions.push_back ({ layout.row (i), readingRows[i].tip });
 
     const CachedLayer::Key key { s, t, (float) vl::getSkinIndex(), mixDotsShown ? 1.0f : 0.0f, refDotsShown ? 1.0f : 0.0f };
     staticLayer.draw (g, getWidth(), getHeight(), 6.0f * scale, key,
@@ -401,7 +401,7 @@ void StereoScope::paintStatic (juce::Graphics& g, const ScopeLayout& layout, con
     for (int i = 0; i < 3; ++i)
     {
         const auto column = layout.row (i).withWidth (0.42f * layout.rows.getWidth());
-        drawFitted (g, rows[i].label, fitReading (rows[i].label, labelFont, column.getWidth(), t), labelFont, column,
+        drawFitted (g, readingRows[i].label, fitReading (readingRows[i].label, labelFont, column.getWidth(), t), labelFont, column,
                     juce::Justification::centredLeft);
     }
 }
@@ -612,7 +612,7 @@ void StereoScope::paintReadings (juce::Graphics& g, const ScopeLayout& layout)
         const auto mixColumn = row.removeFromLeft (std::min (row.getWidth(), 0.29f * width));
         const juce::Rectangle<float> rooms[2] { mixColumn.withTrimmedLeft (std::min (gap, mixColumn.getWidth())),
                                                 row.withTrimmedLeft (std::min (gap, row.getWidth())) };
-        const juce::String texts[2] { rows[i].format (mixAverage), rows[i].format (refAverage) };
+        const juce::String texts[2] { readingRows[i].format (mixAverage), readingRows[i].format (refAverage) };
         const float roomWidths[2] { rooms[0].getWidth(), rooms[1].getWidth() };
         TextFit fits[2];
         fitReadingsAlike (font, t, texts, roomWidths, 2, fits);

@@ -20,9 +20,7 @@ namespace
 using tn::MatchStatus;
 using namespace tn::test;
 
-constexpr double frame = 1.0 / 60.0;
 
-juce::Colour accent()    { return juce::Colour (vl::getSkin().accent); }
 juce::Colour control()   { return juce::Colour (vl::colours::control); }
 
 /** The readout's dark text over the accent: opaque and dark. */
@@ -57,7 +55,7 @@ TEST (MatchStatus, ReadoutTable)
         for (const auto compact : { false, true })
         {
             status.setCompact (compact);
-            status.update (c.gain, 0.0f, frame);
+            status.update (c.gain, 0.0f, frameSeconds);
             const auto expected = (compact ? "" : "LUFS Match ") + number + unit;
 
             SCOPED_TRACE (testing::Message() << c.gain << " compact " << compact);
@@ -110,28 +108,28 @@ TEST (MatchStatus, ClipLightLightsFadesAndGoesOutWithTheMatch)
     MatchStatus status;
     status.setActive (true);
 
-    status.update (0.0f, 1.0f, frame);   // exactly full scale is no clip
+    status.update (0.0f, 1.0f, frameSeconds);   // exactly full scale is no clip
     EXPECT_EQ (status.getClipLight(), 0.0f);
 
-    status.update (0.0f, 1.5f, frame);
+    status.update (0.0f, 1.5f, frameSeconds);
     EXPECT_EQ (status.getClipLight(), 1.0f);
 
     for (int i = 0; i < 18; ++i)          // 0.3 s at 60 frames a second
-        status.update (0.0f, 0.0f, frame);
+        status.update (0.0f, 0.0f, frameSeconds);
 
     EXPECT_NEAR (status.getClipLight(), 0.5f, 1.0e-4f);
 
-    status.update (0.0f, 1.0001f, frame); // a new clip lights it fully again
+    status.update (0.0f, 1.0001f, frameSeconds); // a new clip lights it fully again
     EXPECT_EQ (status.getClipLight(), 1.0f);
 
     for (int i = 0; i < 37; ++i)
-        status.update (0.0f, 0.0f, frame);
+        status.update (0.0f, 0.0f, frameSeconds);
 
     EXPECT_EQ (status.getClipLight(), 0.0f);
 
-    status.update (0.0f, 2.0f, frame);
+    status.update (0.0f, 2.0f, frameSeconds);
     for (int i = 0; i < 6; ++i)
-        status.update (0.0f, 0.0f, frame);
+        status.update (0.0f, 0.0f, frameSeconds);
 
     ASSERT_GT (status.getClipLight(), 0.5f);
     status.setActive (false);             // off: out at once
@@ -140,7 +138,7 @@ TEST (MatchStatus, ClipLightLightsFadesAndGoesOutWithTheMatch)
     EXPECT_EQ (status.getClipLight(), 0.0f);
 
     // Frame times that are not times do not move the light.
-    status.update (0.0f, 1.5f, frame);
+    status.update (0.0f, 1.5f, frameSeconds);
     status.update (0.0f, 0.0f, std::numeric_limits<double>::quiet_NaN());
     status.update (0.0f, 0.0f, -1.0);
     EXPECT_EQ (status.getClipLight(), 1.0f);
@@ -171,7 +169,7 @@ TEST_F (PaintedStatus, RepaintsExactlyWhenTheShownTextChanges)
 
     for (int i = 1; i <= 30; ++i)
     {
-        status.update (0.04f * (float) i, 0.0f, frame);
+        status.update (0.04f * (float) i, 0.0f, frameSeconds);
         const auto changed = status.getShownText() != shown;
         shown = status.getShownText();
         textChanges += changed ? 1 : 0;
@@ -185,14 +183,14 @@ TEST_F (PaintedStatus, RepaintsExactlyWhenTheShownTextChanges)
     // Jitter that keeps the text: nothing to paint.
     for (const auto gain : { 1.19f, 1.24f, 1.16f, 1.2f })
     {
-        status.update (gain, 0.0f, frame);
+        status.update (gain, 0.0f, frameSeconds);
         EXPECT_EQ (flush(), 0) << gain;
     }
 
     // A jump and a sign change paint once each; the same text again does not.
-    status.update (-0.3f, 0.0f, frame);
+    status.update (-0.3f, 0.0f, frameSeconds);
     EXPECT_EQ (flush(), 1);
-    status.update (-0.26f, 0.0f, frame);
+    status.update (-0.26f, 0.0f, frameSeconds);
     EXPECT_EQ (flush(), 0);
 
     // Compact changes the text; setting it again does not.
@@ -204,7 +202,7 @@ TEST_F (PaintedStatus, RepaintsExactlyWhenTheShownTextChanges)
     // Off, the readout is not shown: its gain changes paint nothing.
     status.setActive (false);
     EXPECT_EQ (flush(), 1);
-    status.update (5.0f, 0.0f, frame);
+    status.update (5.0f, 0.0f, frameSeconds);
     EXPECT_EQ (flush(), 0);
     status.setActive (true);
     EXPECT_EQ (flush(), 1);
@@ -213,22 +211,22 @@ TEST_F (PaintedStatus, RepaintsExactlyWhenTheShownTextChanges)
 
 TEST_F (PaintedStatus, RepaintsWhileTheClipLightChanges)
 {
-    status.update (0.0f, 1.5f, frame);
+    status.update (0.0f, 1.5f, frameSeconds);
     EXPECT_EQ (flush(), 1);
-    status.update (0.0f, 1.5f, frame);   // already full: nothing changes
+    status.update (0.0f, 1.5f, frameSeconds);   // already full: nothing changes
     EXPECT_EQ (flush(), 0);
 
     int frames = 0;
 
     while (status.getClipLight() > 0.0f && frames < 100)
     {
-        status.update (0.0f, 0.0f, frame);
+        status.update (0.0f, 0.0f, frameSeconds);
         EXPECT_EQ (flush(), 1);
         ++frames;
     }
 
     EXPECT_EQ (frames, 36);
-    status.update (0.0f, 0.0f, frame);
+    status.update (0.0f, 0.0f, frameSeconds);
     EXPECT_EQ (flush(), 0);
 }
 
@@ -247,24 +245,24 @@ TEST (MatchStatus, FillsAndColours)
     auto image = paintStatus (status, 100);
     EXPECT_TRUE (pixelNear (image, 4, 12, control()));
     EXPECT_TRUE (pixelNear (image, 95, 12, control()));
-    EXPECT_GT (countPixels (image, near (accent(), 40), { 9, 7, 9, 10 }), 4);     // the ring
+    EXPECT_GT (countPixels (image, near (skinAccent(), 40), { 9, 7, 9, 10 }), 4);     // the ring
     EXPECT_TRUE (pixelNear (image, 13, 12, control(), 6));                        // hollow
     EXPECT_GT (countPixels (image, near (juce::Colour (vl::colours::text), 30), { 22, 4, 70, 16 }), 20);
 
     // On: the accent pill, dark text, the unlit dot at the right end.
     status.setActive (true);
-    status.update (-3.2f, 0.0f, frame);
+    status.update (-3.2f, 0.0f, frameSeconds);
     image = paintStatus (status, 164);
-    EXPECT_TRUE (pixelNear (image, 4, 12, accent()));
-    EXPECT_TRUE (pixelNear (image, 151, 12, blend (accent(), juce::Colours::black, 0x55 / 255.0f)));
+    EXPECT_TRUE (pixelNear (image, 4, 12, skinAccent()));
+    EXPECT_TRUE (pixelNear (image, 151, 12, blend (skinAccent(), juce::Colours::black, 0x55 / 255.0f)));
     EXPECT_GT (countPixels (image, darkInk, { 9, 4, 130, 16 }), 20);
 
     // A clip lights the dot red, its glow reaching 3 pixels around it.
-    status.update (-3.2f, 1.5f, frame);
+    status.update (-3.2f, 1.5f, frameSeconds);
     image = paintStatus (status, 164);
     EXPECT_TRUE (pixelNear (image, 151, 12, juce::Colour (0xffff3b3b)));
-    EXPECT_TRUE (pixelNear (image, 151, 7, blend (accent(), juce::Colour (0xffff3b3b), 115 / 255.0f), 4));
-    EXPECT_TRUE (pixelNear (image, 151, 3, accent()));
+    EXPECT_TRUE (pixelNear (image, 151, 7, blend (skinAccent(), juce::Colour (0xffff3b3b), 115 / 255.0f), 4));
+    EXPECT_TRUE (pixelNear (image, 151, 3, skinAccent()));
 }
 
 TEST (MatchStatus, DisabledFadesThePillButNotTheActiveText)
@@ -290,13 +288,13 @@ TEST (MatchStatus, DisabledFadesThePillButNotTheActiveText)
     status.setSize (164, 24);
     parent.setSize (164, 24);
     image = renderComponent (parent);
-    EXPECT_TRUE (pixelNear (image, 4, 12, blend (juce::Colours::white, accent(), 115 / 255.0f)));
+    EXPECT_TRUE (pixelNear (image, 4, 12, blend (juce::Colours::white, skinAccent(), 115 / 255.0f)));
     EXPECT_GT (countPixels (image, darkInk, { 9, 4, 130, 16 }), 20);
 
     // Enabled again: the full colours.
     parent.setEnabled (true);
     image = renderComponent (parent);
-    EXPECT_TRUE (pixelNear (image, 4, 12, accent()));
+    EXPECT_TRUE (pixelNear (image, 4, 12, skinAccent()));
 }
 
 TEST (MatchStatus, HoverLightensThePillOnlyWhileOff)
@@ -313,7 +311,7 @@ TEST (MatchStatus, HoverLightensThePillOnlyWhileOff)
     EXPECT_EQ (hovered, juce::Colour (0xff45494f));   // each channel c: 255 - (255 - c) / 1.15, cut
 
     status.setActive (true);
-    EXPECT_EQ (probe(), accent());                    // on, hover changes nothing
+    EXPECT_EQ (probe(), skinAccent());                    // on, hover changes nothing
 
     pointer.leave();
     EXPECT_FALSE (status.isHovered());

@@ -25,7 +25,7 @@ using tn::PhoneButton;
 using namespace tn::test;
 
 const juce::Colour body (vl::colours::control);
-const juce::Colour textColour (vl::colours::text);
+const juce::Colour labelColour (vl::colours::text);
 
 /** The button painted by itself with the toolkit's look, as its window paints it. */
 juce::Image paintButton (juce::Button& button, int width, int height)
@@ -90,7 +90,7 @@ TEST (IconButton, TheBaseLineIsAsThickAsTheStroke)
 
         for (int y = c.top; y < c.bottom; ++y)
             ink += (float) (image.getPixelAt (column, y).getGreen() - body.getGreen())
-                 / (float) (textColour.getGreen() - body.getGreen());
+                 / (float) (labelColour.getGreen() - body.getGreen());
 
         EXPECT_NEAR (ink, c.stroke, 0.06f) << c.height;
     }
@@ -151,7 +151,7 @@ TEST (IconButton, OnAnAccentFillTheIconIsDark)
     const auto soft = paintButton (button, 30, 22);
     EXPECT_TRUE (pixelNear (soft, 3, 11, juce::Colour (vl::colours::controlSoft)));
     EXPECT_EQ (countPixels (soft, near (juce::Colour (0xff111111), 12)), 0);
-    EXPECT_GT (countPixels (soft, near (textColour, 12)), 10);
+    EXPECT_GT (countPixels (soft, near (labelColour, 12)), 10);
 }
 
 /** The margins left and right, and above and below, of what is drawn over the body. */

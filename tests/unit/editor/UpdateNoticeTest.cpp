@@ -27,7 +27,7 @@ using tn::UpdateNotice;
 using namespace tn::test;
 
 constexpr juce::int64 hour = 3600000;
-constexpr juce::int64 startTime = 1800000000000;   // the tests' clock
+constexpr juce::int64 clockStart = 1800000000000;   // the tests' clock
 
 vl::ProductInfo product (const juce::String& version, const juce::String& serviceUrl = {})
 {
@@ -131,7 +131,7 @@ struct UpdateFixture : ::testing::Test
     }
 
     LoopbackHttpServer server;
-    juce::int64 now = startTime;
+    juce::int64 now = clockStart;
     juce::StringArray opened;
     std::unique_ptr<TonmirraProcessor> processor;
     std::unique_ptr<MenuHost> host;
@@ -141,7 +141,7 @@ struct UpdateFixture : ::testing::Test
 
 TEST_F (UpdateFixture, ACachedNewerVersionShowsTheButtonAtOnceWithoutARequest)
 {
-    store ("updateCheckedAt", juce::String (startTime - hour));
+    store ("updateCheckedAt", juce::String (clockStart - hour));
     store ("latestVersion", "1.4.0");
     store ("latestUrl", "https://www.valdoren-audio.example/get");
     openWindow();

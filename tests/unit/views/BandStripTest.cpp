@@ -10,6 +10,7 @@
 #include "support/GlyphRecorder.h"
 #include "support/ImageCompare.h"
 #include "support/NumberGlyphs.h"
+#include "support/RectangleChecks.h"
 #include "support/SnapshotBuilder.h"
 #include "support/SyntheticMouse.h"
 #include "support/ViewRendering.h"
@@ -23,14 +24,6 @@ using namespace tn::test;
 using juce::Rectangle;
 using Part = tn::BandGeometry::Part;
 
-
-void expectRect (Rectangle<float> actual, Rectangle<float> expected, const std::string& what)
-{
-    EXPECT_NEAR (actual.getX(), expected.getX(), 0.01f) << what;
-    EXPECT_NEAR (actual.getY(), expected.getY(), 0.01f) << what;
-    EXPECT_NEAR (actual.getWidth(), expected.getWidth(), 0.01f) << what;
-    EXPECT_NEAR (actual.getHeight(), expected.getHeight(), 0.01f) << what;
-}
 
 /** A difference that is missing everywhere but where the test puts values. */
 SnapshotBuilder missingDifference()
@@ -88,11 +81,11 @@ TEST (BandGeometry, ByHand)
     {
         const tn::BandGeometry g { c.w, c.h, c.s, c.t, c.count };
         const auto what = std::to_string (c.w) + " x " + std::to_string (c.h) + ", " + std::to_string (c.count) + " bands";
-        expectRect (g.getTitleBounds(), c.title, what + ": title");
-        expectRect (g.getModeButtonBounds (0), c.three, what + ": button 3");
-        expectRect (g.getModeButtonBounds (1), c.seven, what + ": button 7");
-        expectRect (g.getBandBounds (0), c.band0, what + ": band 0");
-        expectRect (g.getBandBounds (1), c.band1, what + ": band 1");
+        expectRect (g.getTitleBounds(), c.title, what + ": title", 0.01f);
+        expectRect (g.getModeButtonBounds (0), c.three, what + ": button 3", 0.01f);
+        expectRect (g.getModeButtonBounds (1), c.seven, what + ": button 7", 0.01f);
+        expectRect (g.getBandBounds (0), c.band0, what + ": band 0", 0.01f);
+        expectRect (g.getBandBounds (1), c.band1, what + ": band 1", 0.01f);
         EXPECT_EQ (g.getPairBounds (0), c.pair0) << what;
     }
 

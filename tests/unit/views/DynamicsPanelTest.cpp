@@ -23,15 +23,8 @@ using tn::DynamicsVerdict;
 using tn::LoudnessReading;
 using tn::MeterBallistics;
 
-constexpr double frame = 1.0 / 60.0;
 
-
-juce::String shown (const juce::String& plain)
-{
-    return plain == "." ? dot : plain.replace ("-", minus);
-}
-
-LoudnessReading reading (float integrated, float truePeak, float range = 5.0f)
+LoudnessReading loudnessReading (float integrated, float truePeak, float range = 5.0f)
 {
     LoudnessReading r;
     r.valid = integrated > -69.0f;
@@ -57,16 +50,16 @@ TEST (MeterBallistics, RiseFallHoldAndClampGoldens)
     // One frame from -48 towards -20: -48 + 28 (1 - exp (-(1/60) / 0.02)).
     MeterBallistics m;
     m.setTargets (-20.0f, -26.0f);
-    EXPECT_TRUE (m.tick (frame));
+    EXPECT_TRUE (m.tick (frameSeconds));
     EXPECT_NEAR (m.peakShown, -32.17f, 0.01f);
     EXPECT_NEAR (m.rmsShown, -48.0f + 22.0f * (1.0f - std::exp (-(1.0f / 60.0f) / 0.02f)), 1e-4f);
     EXPECT_EQ (m.peakHold, -20.0f);
 
     // Reached, the targets are used up; then the peak sinks 26 dB/s and the RMS 20 dB/s.
     while (m.peakShown + 0.05f < -20.0f || m.rmsShown + 0.05f < -26.0f)
-        m.tick (frame);
+        m.tick (frameSeconds);
 
-    m.tick (frame);
+    m.tick (frameSeconds);
     const auto peak = m.peakShown, rms = m.rmsShown;
     EXPECT_EQ (m.peakTarget, -48.0f);
     m.tick (0.05);
@@ -78,17 +71,17 @@ TEST (MeterBallistics, RiseFallHoldAndClampGoldens)
     h.setTargets (-10.0f, -999.0f);
 
     for (int i = 0; i < 59; ++i)
-        h.tick (frame);
+        h.tick (frameSeconds);
 
     EXPECT_EQ (h.peakHold, -10.0f);
 
     for (int i = 0; i < 2; ++i)
-        h.tick (frame);
+        h.tick (frameSeconds);
 
     EXPECT_LT (h.peakHold, -10.0f);
 
     for (int i = 0; i < 29; ++i)   // 1.5 s in all: half a second of sinking
-        h.tick (frame);
+        h.tick (frameSeconds);
 
     EXPECT_NEAR (h.peakHold, -20.0f, 0.4f);
 
@@ -102,7 +95,7 @@ TEST (MeterBallistics, RiseFallHoldAndClampGoldens)
     for (int i = 0; i < 30; ++i)
     {
         const auto before = h.peakHold;
-        h.tick (frame);
+        h.tick (frameSeconds);
         EXPECT_GE (h.peakHold, h.peakShown) << i;
         caught = caught || h.peakHold > before - 20.0f / 60.0f + 1e-4f;
     }
@@ -128,14 +121,14 @@ TEST (MeterBallistics, SettledMetersReportNoChange)
     m.setTargets (-3.0f, -9.0f);
 
     for (int i = 0; i < 600; ++i)
-        m.tick (frame);
+        m.tick (frameSeconds);
 
     EXPECT_EQ (m.peakShown, -48.0f);
     EXPECT_EQ (m.peakHold, -48.0f);
 
     // The hold's age keeps growing, but nothing that is drawn moves.
     for (int i = 0; i < 120; ++i)
-        EXPECT_FALSE (m.tick (frame)) << i;
+        EXPECT_FALSE (m.tick (frameSeconds)) << i;
 }
 
 TEST (DynamicsLayout, ByHand)
@@ -229,8 +222,8 @@ TEST (DynamicsText, Numbers)
     struct Plr { LoudnessReading r; const char* text; };
 
     const Plr plrs[] {
-        { reading (-9.0f, -1.0f), "8.0" }, { reading (-12.0f, -0.5f), "11.5" }, { reading (-70.0f, -1.0f), "." },
-        { reading (-9.0f, -250.0f), "." }, { reading (-9.0f, -10.0f), "." }, { LoudnessReading {}, "." },
+        { loudnessReading (-9.0f, -1.0f), "8.0" }, { loudnessReading (-12.0f, -0.5f), "11.5" }, { loudnessReading (-70.0f, -1.0f), "." },
+        { loudnessReading (-9.0f, -250.0f), "." }, { loudnessReading (-9.0f, -10.0f), "." }, { LoudnessReading {}, "." },
     };
 
     for (const auto& c : plrs)
@@ -242,11 +235,11 @@ TEST (DynamicsText, Verdicts)
     struct Case { LoudnessReading mix, ref; const char* text; DynamicsVerdict kind; };
 
     const Case cases[] {
-        { reading (-9.0f, -1.0f), reading (-12.0f, -0.5f), "Mix is 3.5 dB more squashed", DynamicsVerdict::mixSquashed },
-        { reading (-12.0f, -0.5f), reading (-9.0f, -1.0f), "Mix is 3.5 dB more dynamic", DynamicsVerdict::mixDynamic },
-        { reading (-9.0f, -1.0f), reading (-9.9f, -1.0f), "Dynamics match the ref", DynamicsVerdict::none },
-        { reading (-9.0f, -1.0f), LoudnessReading {}, "", DynamicsVerdict::none },
-        { LoudnessReading {}, reading (-9.0f, -1.0f), "", DynamicsVerdict::none },
+        { loudnessReading (-9.0f, -1.0f), loudnessReading (-12.0f, -0.5f), "Mix is 3.5 dB more squashed", DynamicsVerdict::mixSquashed },
+        { loudnessReading (-12.0f, -0.5f), loudnessReading (-9.0f, -1.0f), "Mix is 3.5 dB more dynamic", DynamicsVerdict::mixDynamic },
+        { loudnessReading (-9.0f, -1.0f), loudnessReading (-9.9f, -1.0f), "Dynamics match the ref", DynamicsVerdict::none },
+        { loudnessReading (-9.0f, -1.0f), LoudnessReading {}, "", DynamicsVerdict::none },
+        { LoudnessReading {}, loudnessReading (-9.0f, -1.0f), "", DynamicsVerdict::none },
     };
 
     for (const auto& c : cases)
@@ -268,7 +261,7 @@ struct DynamicsPanelTest : ::testing::Test
     void ticks (int n)
     {
         for (int i = 0; i < n; ++i)
-            panel.tick (frame);
+            panel.tick (frameSeconds);
     }
 
     /** The panel with nothing to show. */
@@ -276,7 +269,7 @@ struct DynamicsPanelTest : ::testing::Test
     {
         tn::DynamicsPanel p;
         p.setSize (156, 330);
-        p.tick (frame);
+        p.tick (frameSeconds);
         return renderComponent (p);
     }
 };
@@ -293,7 +286,7 @@ TEST_F (DynamicsPanelTest, PeakBarStopsAtItsLevel)
     panel.setAnalysis (SnapshotBuilder().mixReading (levels (-20.0f, -999.0f)));
 
     while (panel.getMeter (0).peakShown + 0.05f < -20.0f)
-        panel.tick (frame);
+        panel.tick (frameSeconds);
 
     ASSERT_GT (panel.getMeter (0).peakShown, -20.06f);
     EXPECT_EQ (panel.getMeter (0).peakHold, -5.0f);
@@ -346,7 +339,7 @@ TEST_F (DynamicsPanelTest, IntegratedLineOnlyAboveMinus69)
         tn::DynamicsPanel p;
         p.setSize (156, 330);
         p.setAnalysis (SnapshotBuilder().mixReading (levels (-999.0f, -999.0f, c.integrated)));
-        p.tick (frame);
+        p.tick (frameSeconds);
         const auto image = renderComponent (p);
         const auto whites = countPixels (image, near (white, 4), { 56, 30, 34, 145 });
         EXPECT_EQ (whites > 0, c.drawn) << c.integrated;
@@ -371,28 +364,28 @@ TEST_F (DynamicsPanelTest, NothingToShowBeforeAReading)
 TEST_F (DynamicsPanelTest, VerdictColoursAndWeights)
 {
     const auto verdictArea = Rectangle<int> (10, 289, 136, 32);
-    panel.setAnalysis (SnapshotBuilder().mixReading (reading (-9.0f, -1.0f)).referenceReading (reading (-12.0f, -0.5f)));
-    panel.tick (frame);
+    panel.setAnalysis (SnapshotBuilder().mixReading (loudnessReading (-9.0f, -1.0f)).referenceReading (loudnessReading (-12.0f, -0.5f)));
+    panel.tick (frameSeconds);
     EXPECT_GT (countPixels (renderComponent (panel), near (juce::Colour (skin.referenceMore), 20), verdictArea), 10);
     EXPECT_TRUE (panel.getTooltipAt ({ 40, 300 }).startsWith ("Verdict\n"));
 
-    panel.setAnalysis (SnapshotBuilder().mixReading (reading (-9.0f, -1.0f)).referenceReading (reading (-9.5f, -1.0f)));
-    panel.tick (frame);
+    panel.setAnalysis (SnapshotBuilder().mixReading (loudnessReading (-9.0f, -1.0f)).referenceReading (loudnessReading (-9.5f, -1.0f)));
+    panel.tick (frameSeconds);
     const auto match = renderComponent (panel);
     EXPECT_EQ (countPixels (match, near (juce::Colour (skin.referenceMore), 20), verdictArea), 0);
     EXPECT_GT (countPixels (match, near (juce::Colour (vl::colours::textDim), 20), verdictArea), 10);
 
     // No verdict: its area is no tooltip region of its own.
     panel.setAnalysis (SnapshotBuilder());
-    panel.tick (frame);
+    panel.tick (frameSeconds);
     renderComponent (panel);
     EXPECT_TRUE (panel.getTooltipAt ({ 40, 300 }).startsWith ("Dynamics\nLoudness"));
 }
 
 TEST_F (DynamicsPanelTest, TooltipRegions)
 {
-    panel.setAnalysis (SnapshotBuilder().mixReading (reading (-9.0f, -1.0f)).referenceReading (reading (-12.0f, -0.5f)));
-    panel.tick (frame);
+    panel.setAnalysis (SnapshotBuilder().mixReading (loudnessReading (-9.0f, -1.0f)).referenceReading (loudnessReading (-12.0f, -0.5f)));
+    panel.tick (frameSeconds);
     renderComponent (panel);
 
     struct Case { juce::Point<float> at; const char* firstLine; };
@@ -444,11 +437,11 @@ TEST_F (DynamicsPanelTest, IdleOnceTheMetersHaveSettled)
     panel.setAnalysis (SnapshotBuilder().mixReading (levels (-6.0f, -12.0f, -14.0f)).referenceReading (levels (-3.0f, -9.0f, -11.0f)));
 
     // Rising, sinking, holding, sinking again: the panel paints.
-    EXPECT_GT (repaints.during (240, [&] { panel.tick (frame); }), 100);
+    EXPECT_GT (repaints.during (240, [&] { panel.tick (frameSeconds); }), 100);
     ASSERT_EQ (panel.getMeter (1).peakHold, -48.0f);
 
     // Nothing drawn moves any more: no paint, although the holds keep ageing.
-    EXPECT_EQ (repaints.during (120, [&] { panel.tick (frame); }), 0);
+    EXPECT_EQ (repaints.during (120, [&] { panel.tick (frameSeconds); }), 0);
 }
 
 TEST_F (DynamicsPanelTest, CachedLayerLooksLikeThePaintedOne)
@@ -466,8 +459,8 @@ TEST_F (DynamicsPanelTest, CachedLayerLooksLikeThePaintedOne)
         p.setSize (c.w, c.h);
         p.setAnalysis (SnapshotBuilder().mixReading (levels (0.5f, -12.0f, -14.0f)).referenceReading (levels (-3.0f, -9.0f, -11.0f))
                                         .integrated (-14.0f, -11.0f, -11.0f).solo (2, 3).listen (1));
-        p.tick (frame);
-        p.tick (frame);
+        p.tick (frameSeconds);
+        p.tick (frameSeconds);
 
         p.getStaticLayer().enabled = false;
         const auto painted = renderComponent (p);
@@ -512,7 +505,7 @@ TEST_F (DynamicsPanelTest, RowTextsStayWholeInsideTheirRowsAndApart)
         tn::DynamicsPanel p;
         p.setSize (156, 330);
         p.getStaticLayer().enabled = false;
-        p.setAnalysis (SnapshotBuilder().mixReading (reading (-14.0f, -1.0f)).referenceReading (reading (-12.0f, -150.5f))
+        p.setAnalysis (SnapshotBuilder().mixReading (loudnessReading (-14.0f, -1.0f)).referenceReading (loudnessReading (-12.0f, -150.5f))
                                         .integrated (-14.0f, -12.0f, -12.5f));
         const auto texts = recordTexts (p);
 

@@ -12,7 +12,7 @@ namespace
 
 using Box = juce::Rectangle<float>;
 
-const TextFitRules rules { 20.0f, 10.0f, 0.8f };
+const TextFitRules headerRules { 20.0f, 10.0f, 0.8f };
 const MeasureHeaderText tenPerCharacter = [] (const juce::String& text) { return 10.0f * (float) text.length(); };
 const juce::String dash (juce::CharPointer_UTF8 ("\xe2\x80\x93"));
 const juce::String dots (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
@@ -20,7 +20,7 @@ const juce::String dots (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
 RefStripHeaderPlan plan (const juce::String& name, bool loading, float headerWidth, float hintWidth)
 {
     const RefStripHeaderTexts texts { name, "1:05", "0:10 " + dash + " 0:25", loading };
-    return planRefStripHeader (texts, { 0, 0, headerWidth, 24 }, { 0, 50, hintWidth, 17 }, 10.0f, rules, tenPerCharacter);
+    return planRefStripHeader (texts, { 0, 0, headerWidth, 24 }, { 0, 50, hintWidth, 17 }, 10.0f, headerRules, tenPerCharacter);
 }
 
 struct Expected

@@ -1,5 +1,7 @@
 #include "views/scope/ScopeGeometry.h"
 
+#include "support/RectangleChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,13 +11,7 @@ namespace
 
 using juce::Rectangle;
 
-void expectRect (Rectangle<float> actual, Rectangle<float> expected, const std::string& what)
-{
-    EXPECT_NEAR (actual.getX(), expected.getX(), 1e-3f) << what;
-    EXPECT_NEAR (actual.getY(), expected.getY(), 1e-3f) << what;
-    EXPECT_NEAR (actual.getWidth(), expected.getWidth(), 1e-3f) << what;
-    EXPECT_NEAR (actual.getHeight(), expected.getHeight(), 1e-3f) << what;
-}
+using tn::test::expectRect;
 
 TEST (ScopeGeometry, LayoutByHand)
 {

@@ -25,7 +25,6 @@ namespace
 using namespace tn::test;
 
 constexpr float pi = juce::MathConstants<float>::pi;
-constexpr double frame = 1.0 / 60.0;
 
 // At 232 x 330 and scale 1 the disc is centred at (116, 140) with a radius of 82; the mix's ring
 // lies at 87.5 and the reference's at 93.5.
@@ -71,7 +70,7 @@ struct Scope
     void ticks (int n)
     {
         for (int i = 0; i < n; ++i)
-            view.tick (frame);
+            view.tick (frameSeconds);
     }
 
     juce::Image render()   { return renderComponent (view); }
@@ -87,7 +86,7 @@ struct StereoScopeTest : ::testing::Test
     {
         Scope held;
         held.view.setAnalysis (SnapshotBuilder().hold (true));
-        held.view.tick (frame);
+        held.view.tick (frameSeconds);
         return held.render();
     }
 
@@ -125,7 +124,7 @@ TEST_F (StereoScopeTest, DotsLieWhereTheChannelsSay)
     {
         Scope s;
         s.pushMix (Pairs::sine (1360, c.left, c.right));
-        s.view.tick (frame);
+        s.view.tick (frameSeconds);
         const auto dots = pixelsThatDiffer (s.render(), empty, 20);
 
         ASSERT_GT (dots.size(), 30u) << c.name;
@@ -149,7 +148,7 @@ TEST_F (StereoScopeTest, DotsStayInsideTheDiscAndSilentPairsAreSkipped)
 
     // Loud pairs: most land far outside the disc.
     scope.pushMix (Pairs::sine (1360, 1.0f, 0.7f));
-    scope.view.tick (frame);
+    scope.view.tick (frameSeconds);
     const auto loud = pixelsThatDiffer (scope.render(), empty, 0);
     ASSERT_FALSE (loud.empty());
 
@@ -160,8 +159,8 @@ TEST_F (StereoScopeTest, DotsStayInsideTheDiscAndSilentPairsAreSkipped)
     // with its hint.
     Scope silent, never;
     silent.pushMix (Pairs::constant (1360, 4.0e-7f));
-    silent.view.tick (frame);
-    never.view.tick (frame);
+    silent.view.tick (frameSeconds);
+    never.view.tick (frameSeconds);
     EXPECT_EQ (silent.view.getMixCount(), 1360);
     EXPECT_EQ (maxImageDifference (silent.render(), never.render()), 0);
 
@@ -183,7 +182,7 @@ TEST_F (StereoScopeTest, PairsShownFollowTheEnginesRate)
         scope.engine->prepare (c.rate);
         scope.pushMix (Pairs::sine (20000, 0.1f, 0.1f));
         scope.pushRef (Pairs::sine (100, 0.1f, 0.1f));
-        scope.view.tick (frame);
+        scope.view.tick (frameSeconds);
         EXPECT_EQ (scope.view.getMixCount(), c.pairs) << c.rate;
         EXPECT_EQ (scope.view.getRefCount(), 100) << c.rate;
     }
@@ -199,7 +198,7 @@ TEST_F (StereoScopeTest, DotsFadeAfterTheLastPairsAndRepaintsStop)
     // covers whole. Their level of 0.12 keeps the dot gain at its start of 3, so only the fade
     // changes the dots.
     scope.pushMix ({ std::vector<float> (1360, 0.08341f), std::vector<float> (1360, 0.08628f) });
-    scope.view.tick (frame);
+    scope.view.tick (frameSeconds);
 
     // The glow, then the five age buckets, each at 0.85 x fade x (20 % ... 100 %).
     const auto expected = [&] (float fade)
@@ -225,13 +224,13 @@ TEST_F (StereoScopeTest, DotsFadeAfterTheLastPairsAndRepaintsStop)
 
     scope.ticks (13);  // past 0.55 s: gone, the hint is back
     Scope never;
-    never.view.tick (frame);
+    never.view.tick (frameSeconds);
     EXPECT_EQ (maxImageDifference (scope.render(), never.render()), 0);
 
     // Repaints go on until 0.6 s, then stop.
-    EXPECT_EQ (repaints.during (2, [&] { scope.view.tick (frame); }), 2);
+    EXPECT_EQ (repaints.during (2, [&] { scope.view.tick (frameSeconds); }), 2);
     scope.ticks (2);
-    EXPECT_EQ (repaints.during (60, [&] { scope.view.tick (frame); }), 0);
+    EXPECT_EQ (repaints.during (60, [&] { scope.view.tick (frameSeconds); }), 0);
 }
 
 TEST_F (StereoScopeTest, GainBringsAFullScaleSineToNearlyTheRim)
@@ -241,7 +240,7 @@ TEST_F (StereoScopeTest, GainBringsAFullScaleSineToNearlyTheRim)
     for (int i = 0; i < 60; ++i)
     {
         scope.pushMix (Pairs::sine (1360, 1.0f, 1.0f, i));
-        scope.view.tick (frame);
+        scope.view.tick (frameSeconds);
     }
 
     EXPECT_NEAR (scope.view.getDotGain(), 0.6f, 0.001f);
@@ -264,7 +263,7 @@ TEST_F (StereoScopeTest, GainBringsAFullScaleSineToNearlyTheRim)
     for (int i = 0; i < 54; ++i)
     {
         scope.pushMix (Pairs::sine (1360, 0.0036f, 0.0036f, i));
-        scope.view.tick (frame);
+        scope.view.tick (frameSeconds);
     }
 
     EXPECT_NEAR (scope.view.getDotGain(), 100.0f - (100.0f - 0.6f) * std::exp (-1.0f), 0.2f);
@@ -273,9 +272,9 @@ TEST_F (StereoScopeTest, GainBringsAFullScaleSineToNearlyTheRim)
 TEST_F (StereoScopeTest, HoldFreezesTheDotsWhileTheArcsMove)
 {
     scope.pushMix (Pairs::sine (1360, 0.1f, 0.05f));
-    scope.view.tick (frame);
+    scope.view.tick (frameSeconds);
     scope.view.setAnalysis (SnapshotBuilder().hold (true));
-    scope.view.tick (frame);
+    scope.view.tick (frameSeconds);
     const auto before = scope.render();
 
     // New pairs and a second of frames: the dots neither change nor fade.
@@ -325,7 +324,7 @@ TEST_F (StereoScopeTest, ArcsAndTicksByAngle)
     snapshot.referenceStereoAverage = ref;
 
     scope.view.setAnalysis (snapshot);
-    scope.view.tick (frame);
+    scope.view.tick (frameSeconds);
     const auto image = scope.render();
 
     const auto arcColour = [&] (juce::Point<int> p, juce::uint32 colour)
@@ -372,7 +371,7 @@ TEST_F (StereoScopeTest, LegendAndTitleClicksThroughTheWindow)
     const auto& skin = vl::getSkin();
     scope.pushMix (Pairs::sine (1360, 0.1f, 0.1f));
     scope.pushRef (Pairs::sine (1360, 0.1f, -0.1f));
-    scope.view.tick (frame);
+    scope.view.tick (frameSeconds);
 
     TestWindow window (scope.view, 232, 330);
     const auto image = scope.render();
@@ -472,27 +471,27 @@ TEST_F (StereoScopeTest, IdleWhenNothingChanges)
     scope.view.setAnalysis (SnapshotBuilder().mixStereo (r).referenceStereo (r));
 
     // The readings glide and the dots fade: the scope paints.
-    EXPECT_GT (repaints.during (120, [&] { scope.view.tick (frame); }), 30);
+    EXPECT_GT (repaints.during (120, [&] { scope.view.tick (frameSeconds); }), 30);
 
     // Settled, with no new snapshot and no new pairs: it does not.
-    EXPECT_EQ (repaints.during (120, [&] { scope.view.tick (frame); }), 0);
+    EXPECT_EQ (repaints.during (120, [&] { scope.view.tick (frameSeconds); }), 0);
 
     // A snapshot with the same readings changes nothing on screen; one with a new reading is
     // drawn (and glides).
     scope.view.setAnalysis (SnapshotBuilder().mixStereo (r).referenceStereo (r));
-    EXPECT_EQ (repaints.during (10, [&] { scope.view.tick (frame); }), 0);
+    EXPECT_EQ (repaints.during (10, [&] { scope.view.tick (frameSeconds); }), 0);
     r.correlation = 0.5f;
     scope.view.setAnalysis (SnapshotBuilder().mixStereo (r).referenceStereo (r));
-    EXPECT_GE (repaints.during (10, [&] { scope.view.tick (frame); }), 1);
+    EXPECT_GE (repaints.during (10, [&] { scope.view.tick (frameSeconds); }), 1);
 
     // Silent pairs keep arriving, as a stopped transport feeds them: once the dots are gone
     // nothing changes on screen.
     scope.pushMix (Pairs::constant (1360, 0.0f));
-    repaints.during (60, [&] { scope.view.tick (frame); });
+    repaints.during (60, [&] { scope.view.tick (frameSeconds); });
     EXPECT_EQ (repaints.during (60, [&]
     {
         scope.pushMix (Pairs::constant (20, 0.0f));
-        scope.view.tick (frame);
+        scope.view.tick (frameSeconds);
     }), 0);
 }
 
@@ -520,7 +519,7 @@ TEST_F (StereoScopeTest, CachedLayerLooksLikeThePaintedOne)
         s.pushMix (Pairs::sine (1360, 0.2f, 0.1f));
         s.pushRef (Pairs::sine (1360, 0.1f, 0.2f));
         s.view.setAnalysis (SnapshotBuilder().mixStereo (r).referenceStereo (r).solo (5).listen (2));
-        s.view.tick (frame);
+        s.view.tick (frameSeconds);
 
         s.view.getStaticLayer().enabled = false;
         const auto painted = s.render();
@@ -540,7 +539,7 @@ TEST_F (StereoScopeTest, PaintAllocatesTheSameForFewAndManyPairs)
         Scope s;
         s.pushMix (Pairs::sine (pairs, 0.3f, 0.2f));
         s.pushRef (Pairs::sine (pairs, 0.2f, 0.3f));
-        s.view.tick (frame);
+        s.view.tick (frameSeconds);
         juce::Image image (juce::Image::ARGB, 232, 330, true, juce::SoftwareImageType());
         juce::Graphics g (image);
         s.view.paintEntireComponent (g, false);   // builds the cached layer and the glyph caches
@@ -582,7 +581,7 @@ TEST_F (StereoScopeTest, AnalysisThreadPushesWhileTheScopeTicks)
             scope.view.setAnalysis (snapshot);
         }
 
-        scope.view.tick (frame);
+        scope.view.tick (frameSeconds);
         scope.render();
         std::this_thread::sleep_for (std::chrono::milliseconds (16));
     }
@@ -605,14 +604,14 @@ TEST_F (StereoScopeTest, RateAndDecimationMayChangeWhileTheScopeReads)
     });
 
     for (int i = 0; i < 200; ++i)
-        scope.view.tick (frame);
+        scope.view.tick (frameSeconds);
 
     stop = true;
     host.join();
 
     scope.engine->prepare (44100.0);
     scope.pushMix (Pairs::sine (5000, 0.1f, 0.1f));
-    scope.view.tick (frame);
+    scope.view.tick (frameSeconds);
     EXPECT_EQ (scope.view.getMixCount(), 1249);
 }
 
@@ -647,7 +646,7 @@ TEST_F (StereoScopeTest, ReadingsStayWholeInsideTheirRowsAndApart)
         Scope s;
         s.view.getStaticLayer().enabled = false;
         s.view.setAnalysis (SnapshotBuilder().mixStereo (mix).referenceStereo (reference));
-        s.view.tick (frame);
+        s.view.tick (frameSeconds);
         const auto texts = recordTexts (s.view);
 
         for (int i = 0; i < 3; ++i)

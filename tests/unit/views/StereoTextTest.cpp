@@ -13,14 +13,7 @@ namespace
 using tn::StereoReading;
 using tn::VerdictTone;
 
-
-/** Writes U+2212 for every "-" and U+00B7 for "." standing alone, so the tables read plainly. */
-juce::String shown (const juce::String& plain)
-{
-    return plain == "." ? dot : plain.replace ("-", minus);
-}
-
-StereoReading reading (float correlation, float sideToMidDb = -20.0f, float balance = 0.0f)
+StereoReading stereoReading (float correlation, float sideToMidDb = -20.0f, float balance = 0.0f)
 {
     StereoReading r;
     r.valid = true;
@@ -76,7 +69,7 @@ TEST (StereoText, Correlation)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (tn::formatCorrelation (reading (c.correlation)), shown (c.text)) << c.correlation;
+        EXPECT_EQ (tn::formatCorrelation (stereoReading (c.correlation)), shown (c.text)) << c.correlation;
 
     EXPECT_EQ (tn::formatCorrelation (StereoReading {}), dot);
 }
@@ -91,7 +84,7 @@ TEST (StereoText, WidthIsMonoOnTheRoundedValue)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (tn::formatWidth (reading (1.0f, c.sideToMidDb)), shown (c.text)) << c.sideToMidDb;
+        EXPECT_EQ (tn::formatWidth (stereoReading (1.0f, c.sideToMidDb)), shown (c.text)) << c.sideToMidDb;
 
     EXPECT_EQ (tn::formatWidth (StereoReading {}), dot);
 }
@@ -106,10 +99,10 @@ TEST (StereoText, Balance)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (tn::formatBalance (reading (1.0f, -20.0f, balanceOfDb (c.balanceDb))), c.text) << c.balanceDb;
+        EXPECT_EQ (tn::formatBalance (stereoReading (1.0f, -20.0f, balanceOfDb (c.balanceDb))), c.text) << c.balanceDb;
 
     // One channel alone: the balance is clamped, about 66 dB.
-    EXPECT_EQ (tn::formatBalance (reading (0.0f, 0.0f, -1.0f)), "L 66.0 dB");
+    EXPECT_EQ (tn::formatBalance (stereoReading (0.0f, 0.0f, -1.0f)), "L 66.0 dB");
     EXPECT_EQ (tn::formatBalance (StereoReading {}), dot);
 }
 
@@ -127,15 +120,15 @@ TEST (StereoText, Verdicts)
     };
 
     const Case cases[] {
-        { "no mix", 0, invalid, reading (1.0f, -20.0f), "", VerdictTone::neutral },
-        { "out of phase, whatever the ref", 0, reading (-0.06f, -20.0f), invalid, "Mix is out of phase: check polarity", VerdictTone::warning },
-        { "just in phase", 0, reading (-0.05f, -20.0f), reading (1.0f, -20.0f), "Width matches the reference", VerdictTone::neutral },
-        { "no ref", 0, reading (0.5f, -20.0f), invalid, "", VerdictTone::neutral },
-        { "almost mono", 0, reading (1.0f, -45.0f), reading (0.5f, -25.0f), "Mix is almost mono", VerdictTone::referenceMore },
-        { "narrower, ref not wide", 0, reading (1.0f, -45.0f), reading (0.9f, -31.0f), "Mix is 14.0 dB narrower than the ref", VerdictTone::referenceMore },
-        { "wider", 0, reading (0.5f, -10.0f), reading (0.9f, -22.5f), "Mix is 12.5 dB wider than the ref", VerdictTone::mixMore },
-        { "matches", 0, reading (0.5f, -20.0f), reading (0.5f, -20.9f), "Width matches the reference", VerdictTone::neutral },
-        { "mono listening", 1, reading (-0.5f, -20.0f), reading (0.5f, -5.0f), "Mono is on: you hear the centre only", VerdictTone::neutral },
+        { "no mix", 0, invalid, stereoReading (1.0f, -20.0f), "", VerdictTone::neutral },
+        { "out of phase, whatever the ref", 0, stereoReading (-0.06f, -20.0f), invalid, "Mix is out of phase: check polarity", VerdictTone::warning },
+        { "just in phase", 0, stereoReading (-0.05f, -20.0f), stereoReading (1.0f, -20.0f), "Width matches the reference", VerdictTone::neutral },
+        { "no ref", 0, stereoReading (0.5f, -20.0f), invalid, "", VerdictTone::neutral },
+        { "almost mono", 0, stereoReading (1.0f, -45.0f), stereoReading (0.5f, -25.0f), "Mix is almost mono", VerdictTone::referenceMore },
+        { "narrower, ref not wide", 0, stereoReading (1.0f, -45.0f), stereoReading (0.9f, -31.0f), "Mix is 14.0 dB narrower than the ref", VerdictTone::referenceMore },
+        { "wider", 0, stereoReading (0.5f, -10.0f), stereoReading (0.9f, -22.5f), "Mix is 12.5 dB wider than the ref", VerdictTone::mixMore },
+        { "matches", 0, stereoReading (0.5f, -20.0f), stereoReading (0.5f, -20.9f), "Width matches the reference", VerdictTone::neutral },
+        { "mono listening", 1, stereoReading (-0.5f, -20.0f), stereoReading (0.5f, -5.0f), "Mono is on: you hear the centre only", VerdictTone::neutral },
         { "side listening", 2, invalid, invalid, "Side is on: you hear the sides only", VerdictTone::neutral },
     };
 

@@ -265,7 +265,7 @@ struct RealPill
     tn::RefPill pill;
 };
 
-struct SizeCase
+struct WindowSizeCase
 {
     const char* what;
     int width, height, textSize;
@@ -281,7 +281,7 @@ Options make (std::function<void (Options&)> f)
 
 /** The window sizes every layout must hold together at: the default, the largest scale, a
     two-row width, the minimums, text size 6, the slot buttons, sending, graph off, the strip. */
-std::vector<SizeCase> sizeTable()
+std::vector<WindowSizeCase> sizeTable()
 {
     const auto slots = make ([] (Options& o) { o.link = o.slots = true; });
     const auto slotsBusy = make ([] (Options& o) { o.link = o.slots = o.update = o.match = true; });
