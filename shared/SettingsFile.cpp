@@ -4,6 +4,7 @@
 #include "RegularFile.h"
 
 #include <map>
+#include <sys/stat.h>
 
 namespace vl
 {
@@ -14,6 +15,12 @@ namespace
     constexpr const char* valueTag = "VALUE";
     constexpr const char* nameAttribute = "name";
     constexpr const char* valueAttribute = "val";
+
+    bool isRegularFile (const juce::File& file)
+    {
+        struct stat info {};
+        return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+    }
 }
 
 SettingsFile::SettingsFile (const juce::File& f) : juce::PropertySet (false), file (f)
@@ -28,22 +35,14 @@ SettingsFile::~SettingsFile()
 
 void SettingsFile::load()
 {
-    if (! file.exists())
-    {
-        loadedOk = true;
-        return;
-    }
+    // Whatever cannot be read reads as empty. A regular file is replaced once a setting changes,
+    // so the change is kept; anything else at the path (a pipe, a device, a folder) never is.
+    writable = ! file.exists() || isRegularFile (file);
 
     const auto data = readRegularFile (file, maxBytes);
 
-    if (! data.has_value())
+    if (! data.has_value() || data->getSize() == 0)
         return;
-
-    if (data->getSize() == 0)
-    {
-        loadedOk = true;
-        return;
-    }
 
     const auto xml = parseGuardedXml (juce::String::createStringFromData (data->getData(), (int) data->getSize()));
 
@@ -66,8 +65,6 @@ void SettingsFile::load()
     }
 
     getAllProperties().addMap (values);
-
-    loadedOk = true;
 }
 
 bool SettingsFile::saveIfNeeded()
@@ -77,7 +74,7 @@ bool SettingsFile::saveIfNeeded()
     if (! needsWriting)
         return true;
 
-    if (! loadedOk || file == juce::File() || file.isDirectory() || ! file.getParentDirectory().createDirectory())
+    if (! writable || file == juce::File() || file.isDirectory() || ! file.getParentDirectory().createDirectory())
         return false;
 
     juce::XmlElement doc (fileTag);

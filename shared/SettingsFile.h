@@ -10,9 +10,10 @@ namespace vl
     element). It stands in for the framework's property file, which parses its file unguarded the
     moment it is made: this one reads only a regular file of at most maxBytes, through the XML
     guard (GuardedXml.h). A file that cannot be read that way, or is no property file, reads as
-    empty and is never replaced (isValidFile is false and saving fails), so that keys another
-    product or version keeps there are not lost; a missing or empty file is valid and written on
-    the first save. Any thread may use its own object; the keys are guarded by the set's lock. */
+    empty and is left as it is until a setting changes; then a regular file is replaced by the
+    settings kept since, and anything else at the path (a pipe, a device, a folder) is never
+    written (isValidFile is false and saving fails). A missing or empty file is written on the
+    first save. Any thread may use its own object; the keys are guarded by the set's lock. */
 class SettingsFile : public juce::PropertySet
 {
 public:
@@ -24,7 +25,7 @@ public:
     ~SettingsFile() override;
 
     const juce::File& getFile() const noexcept    { return file; }
-    bool isValidFile() const noexcept             { return loadedOk; }
+    bool isValidFile() const noexcept             { return writable; }
 
     /** Writes the file when a key changed since it was read or last written; true when nothing
         needed writing or the file was written. */
@@ -37,7 +38,7 @@ private:
     void load();
 
     const juce::File file;
-    bool loadedOk = false;
+    bool writable = false;
     bool needsWriting = false;
 
     JUCE_DECLARE_NON_COPYABLE (SettingsFile)

@@ -248,7 +248,7 @@ TEST_F (Settings, ChangingOneFileLeavesTheOtherUntouched)
 }
 
 //==============================================================================
-TEST_F (Settings, AnUnreadableFileIsNeverOverwritten)
+TEST_F (Settings, AnUnreadableFileIsKeptUntilASettingChanges)
 {
     static const char garbage[] = "\x01\xff\x7fgarbage\x00\x13 not a settings file";
 
@@ -272,20 +272,25 @@ TEST_F (Settings, AnUnreadableFileIsNeverOverwritten)
 
         EXPECT_EQ (vl::readSkin(), 0);
         EXPECT_EQ (vl::readTextSize(), 3);
+        vl::openMakerSettings().reset();
+        EXPECT_EQ (bytesOf (makerFile()), before) << "reading alone leaves the file as it is";
 
         vl::setSkin (3);
         vl::setTextSize (5);
         vl::setShowTips (false);
 
-        EXPECT_EQ (vl::getSkinIndex(), 3) << "the cache takes the value all the same";
+        EXPECT_EQ (vl::getSkinIndex(), 3);
         EXPECT_EQ (vl::getTextSize(), 5);
         EXPECT_FALSE (vl::getShowTips());
-        EXPECT_EQ (bytesOf (makerFile()), before);
+        EXPECT_EQ (vl::readSkin(), 3) << "a changed setting replaces the file";
+        EXPECT_EQ (vl::readTextSize(), 5);
+        EXPECT_FALSE (vl::readShowTips());
 
         auto settings = vl::openMakerSettings();
-        EXPECT_FALSE (vl::writeSetting (*settings, "skin", 1));
+        EXPECT_TRUE (vl::writeSetting (*settings, "skin", 1));
         settings.reset();
-        EXPECT_EQ (bytesOf (makerFile()), before);
+        EXPECT_EQ (storedValue (makerFile(), "skin"), "1");
+        ASSERT_TRUE (makerFile().deleteFile());
     }
 }
 
