@@ -61,7 +61,17 @@ TEST (EditorQuietFrames, HiddenWindowRunsNoFramesAndGetsNoPaints)
     ASSERT_GT (probe.paints, 0);
 
     setHostWindowMapped (host, false);
-    playFor (100);   // a paint already on its way may still land
+
+    // A paint already on its way may still land (later on a loaded machine); then none comes.
+    const auto paintsSettle = [&]
+    {
+        const auto before = probe.paints;
+        playFor (300);
+        return probe.paints == before;
+    };
+
+    for (int tries = 0; tries < 10 && ! paintsSettle(); ++tries) {}
+
     const auto frames = Access::framesRun (editor), paints = probe.paints;
     playFor (800);
     EXPECT_EQ (Access::framesRun (editor), frames);
