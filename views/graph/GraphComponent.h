@@ -155,8 +155,7 @@ private:
     void paintZoomBars (juce::Graphics&, const Frame&) const;
     void paintTitleRow (juce::Graphics&, const Frame&);
     void paintStatus (juce::Graphics&, const Frame&) const;
-    void buildCurvePath (juce::Path&, const std::vector<float>& ys, const Frame&) const;
-    static void drawGlowingPath (juce::Graphics&, const juce::Path&, juce::Colour, float width);
+    void drawGlowingCurve (juce::Graphics&, const std::vector<float>& ys, const Frame&, juce::Colour);
 
     // Interaction (GraphInteraction.cpp).
     void notifyZoomChanged();
@@ -212,7 +211,8 @@ private:
     std::vector<DifferenceRun> runs;
     std::vector<CalloutGroup> groups;
     std::vector<PlacedCallout> placed;
-    juce::Path curvePath;
+    juce::Path curvePath;   // one piece of a curve (see drawGlowingCurve)
+    static constexpr int curvePieceMaxPoints = 32, curvePieceMaxRows = 64;
     mutable juce::Path panelOutline;
     ShadingLayer shading;
 

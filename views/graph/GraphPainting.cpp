@@ -341,46 +341,98 @@ void GraphComponent::paintShading (juce::Graphics& g, const Frame& f)
     shading.drawAndClear (g);
 }
 
-void GraphComponent::buildCurvePath (juce::Path& path, const std::vector<float>& ys, const Frame& f) const
+void GraphComponent::drawGlowingCurve (juce::Graphics& g, const std::vector<float>& ys, const Frame& f, juce::Colour colour)
 {
-    path.clear();
-    path.startNewSubPath (xs[(size_t) f.i0], ys[(size_t) f.i0]);
-
-    for (int i = f.i0 + 1; i <= f.i1; ++i)
-        path.lineTo (xs[(size_t) i], ys[(size_t) i]);
-}
-
-void GraphComponent::drawGlowingPath (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float width)
-{
-    if (path.isEmpty() || g.getInternalContext().isClipEmpty())
+    if (f.i1 <= f.i0 || g.getInternalContext().isClipEmpty())
         return;
 
-    const auto stroke = [&] (juce::Colour c, float w)
-    {
-        g.setColour (c);
-        g.strokePath (path, juce::PathStrokeType (w, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    };
+    // The curve is stroked a few columns at a time: the renderer sizes a path's scanline table by
+    // the path's length and the rows it covers, and a whole curve's table (over a megabyte) would
+    // come fresh from the system, its pages faulted in, on every paint. Each piece is stroked with
+    // enough of the curve on either side that, within its own columns, it covers exactly what the
+    // whole curve covers, so the pieces meet without a seam. Coordinates are physical pixels, so
+    // the columns meet on pixel edges at any display scale.
+    const auto density = physicalPixels::densityOf (g);
+    const juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (juce::AffineTransform::scale (1.0f / density));
 
-    stroke (colour.withAlpha ((juce::uint8) 0x1a), 5.0f * width);
-    stroke (colour.withAlpha ((juce::uint8) 0x2e), 2.8f * width);
-    stroke (colour, 1.4f * width);
+    const auto clip = g.getClipBounds();
+    const auto width = f.s * density;
+    const auto reach = 2.5f * width + 2.0f;   // half the widest stroke, and a pixel's smoothing
+    const auto x = [&] (int i) { return xs[(size_t) i] * density; };
+
+    const struct { juce::uint8 alpha; float width; } layers[] { { 0x1a, 5.0f }, { 0x2e, 2.8f }, { 0xff, 1.4f } };
+
+    for (int start = f.i0, end = f.i0; start < f.i1; start = end)
+    {
+        // A piece ends after curvePieceMaxPoints points or before it would span curvePieceMaxRows.
+        end = start + 1;
+        auto high = juce::jmin (ys[(size_t) start], ys[(size_t) end]);   // the smaller y: the higher level
+        auto low = juce::jmax (ys[(size_t) start], ys[(size_t) end]);
+
+        while (end < f.i1 && end - start < curvePieceMaxPoints)
+        {
+            const auto y = ys[(size_t) end + 1];
+
+            if ((juce::jmax (low, y) - juce::jmin (high, y)) * density > (float) curvePieceMaxRows)
+                break;
+
+            high = juce::jmin (high, y);
+            low = juce::jmax (low, y);
+            ++end;
+        }
+
+        const auto left = start == f.i0 ? clip.getX() : juce::roundToInt (x (start));
+        const auto right = end == f.i1 ? clip.getRight() : juce::roundToInt (x (end));
+
+        if (right <= left)
+            continue;
+
+        auto first = start, last = end;
+
+        while (first > f.i0 && x (first) > (float) left - reach)
+            --first;
+
+        while (last < f.i1 && x (last) < (float) right + reach)
+            ++last;
+
+        curvePath.clear();
+        curvePath.startNewSubPath (x (first), ys[(size_t) first] * density);
+        high = ys[(size_t) first];
+        low = high;
+
+        for (int i = first + 1; i <= last; ++i)
+        {
+            curvePath.lineTo (x (i), ys[(size_t) i] * density);
+            high = juce::jmin (high, ys[(size_t) i]);
+            low = juce::jmax (low, ys[(size_t) i]);
+        }
+
+        // The table covers the clip's rows, not the path's: the piece's clip keeps to its rows.
+        const auto top = (int) std::floor (high * density - reach), bottom = (int) std::ceil (low * density + reach);
+        const juce::Graphics::ScopedSaveState pieceState (g);
+
+        if (! g.reduceClipRegion (juce::Rectangle<int> (left, top, right - left, bottom - top)))
+            continue;
+
+        for (const auto& layer : layers)
+        {
+            g.setColour (layer.alpha == 0xff ? colour : colour.withAlpha (layer.alpha));
+            g.strokePath (curvePath, juce::PathStrokeType (layer.width * width, juce::PathStrokeType::curved,
+                                                           juce::PathStrokeType::rounded));
+        }
+    }
 }
 
 void GraphComponent::paintCurves (juce::Graphics& g, const Frame& f)
 {
     const auto& skin = vl::getSkin();
 
-    if (f.mixPresent && mixLineShown && f.i1 > f.i0)
-    {
-        buildCurvePath (curvePath, mixYs, f);
-        drawGlowingPath (g, curvePath, juce::Colour (skin.mix), f.s);
-    }
+    if (f.mixPresent && mixLineShown)
+        drawGlowingCurve (g, mixYs, f, juce::Colour (skin.mix));
 
-    if (f.refPresent && refLineShown && f.i1 > f.i0)
-    {
-        buildCurvePath (curvePath, refYs, f);
-        drawGlowingPath (g, curvePath, juce::Colour (skin.reference), f.s);
-    }
+    if (f.refPresent && refLineShown)
+        drawGlowingCurve (g, refYs, f, juce::Colour (skin.reference));
 }
 
 void GraphComponent::paintCallouts (juce::Graphics& g, const Frame& f)
