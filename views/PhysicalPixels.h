@@ -25,6 +25,30 @@ namespace physicalPixels
         return juce::jmax (1, (int) std::ceil ((float) logical * density - 0.001f));
     }
 
+    /** Whether whole coordinates of the context lie between the display's pixels, across and down
+        (a view at an odd position on a display of 150 %). A rectangle clipped to then takes in
+        the pixel its right (or bottom) edge falls in, so neighbouring rectangles would share a
+        column (or a row). Found from the clip: its leftmost column alone, clipped to, spans two
+        whole coordinates exactly when the pixels lie between them. */
+    struct Offsets { bool across = false, down = false; };
+
+    inline Offsets offsetsOf (juce::Graphics& g)
+    {
+        const auto clip = g.getClipBounds();
+
+        if (clip.isEmpty())
+            return {};
+
+        const auto spanOf = [&g] (juce::Rectangle<int> probe)
+        {
+            const juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (probe);
+            return g.getClipBounds();
+        };
+
+        return { spanOf (clip.withWidth (1)).getWidth() > 1, spanOf (clip.withHeight (1)).getHeight() > 1 };
+    }
+
     /** Rows of a picture copied at once. The renderer gives every copy a table of the copied
         rows (260 bytes a row); one of 128 KiB or more comes fresh from the system, with its
         pages to fault in, on every paint of a process whose C library keeps its default

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
@@ -27,13 +28,17 @@ namespace
     // allocates, so the replaced allocation functions may use them.
     thread_local bool watching = false;
     thread_local int64_t allocations = 0;
+    thread_local int64_t largestAllocation = 0;
     thread_local int64_t deallocations = 0;
     thread_local int64_t locks = 0;
 
-    void countAllocation() noexcept
+    void countAllocation (size_t bytes) noexcept
     {
         if (watching)
+        {
             ++allocations;
+            largestAllocation = std::max (largestAllocation, (int64_t) bytes);
+        }
     }
 
     void countDeallocation (void* p) noexcept
@@ -115,7 +120,7 @@ namespace
 
     void* allocateOrThrow (size_t size, size_t alignment)
     {
-        countAllocation();
+        countAllocation (size);
 
         if (auto* p = rawAllocate (size, alignment))
             return p;
@@ -125,7 +130,7 @@ namespace
 
     void* allocateOrNull (size_t size, size_t alignment) noexcept
     {
-        countAllocation();
+        countAllocation (size);
         return rawAllocate (size, alignment);
     }
 
@@ -168,19 +173,19 @@ extern "C"
 {
     void* malloc (size_t size) noexcept
     {
-        countAllocation();
+        countAllocation (size);
         return __libc_malloc (size);
     }
 
     void* calloc (size_t count, size_t size) noexcept
     {
-        countAllocation();
+        countAllocation (count * size);
         return __libc_calloc (count, size);
     }
 
     void* realloc (void* p, size_t size) noexcept
     {
-        countAllocation();
+        countAllocation (size);
         return __libc_realloc (p, size);
     }
 
@@ -192,19 +197,19 @@ extern "C"
 
     void* memalign (size_t alignment, size_t size) noexcept
     {
-        countAllocation();
+        countAllocation (size);
         return __libc_memalign (alignment, size);
     }
 
     void* aligned_alloc (size_t alignment, size_t size) noexcept
     {
-        countAllocation();
+        countAllocation (size);
         return __libc_memalign (alignment, size);
     }
 
     int posix_memalign (void** result, size_t alignment, size_t size) noexcept
     {
-        countAllocation();
+        countAllocation (size);
 
         if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
             return EINVAL;
@@ -264,6 +269,7 @@ namespace tn::test
 void beginAudioThreadWatch()
 {
     allocations = 0;
+    largestAllocation = 0;
     deallocations = 0;
     locks = 0;
     watching = true;
@@ -272,7 +278,7 @@ void beginAudioThreadWatch()
 AudioThreadCounts endAudioThreadWatch()
 {
     watching = false;
-    return { allocations, deallocations, locks };
+    return { allocations, deallocations, locks, largestAllocation };
 }
 
 bool countsCAllocations()

@@ -16,6 +16,7 @@ struct AudioThreadCounts
     int64_t allocations = 0;    // operator new, malloc, calloc, realloc, the aligned allocators
     int64_t deallocations = 0;  // operator delete, free (of non-null pointers)
     int64_t locks = 0;          // pthread mutex and read-write lock acquisitions, tries included
+    int64_t largestAllocation = 0;   // bytes asked for by the largest of the allocations
 
     bool isClean() const { return allocations == 0 && deallocations == 0 && locks == 0; }
 };

@@ -43,6 +43,9 @@ struct GraphTestAccess
     static float zoomPresetTop (const G& g)                   { return g.zoomPresetTop; }
     static float zoomPresetBottom (const G& g)                { return g.zoomPresetBottom; }
 
+    /** Strokes each curve whole, as one piece. */
+    static void strokeCurvesWhole (G& g)   { g.curvePieceMaxPoints = g.curvePieceMaxRows = 1 << 20; }
+
     /** The view: low Hz, high Hz, top dB, bottom dB. */
     static std::array<float, 4> view (const G& g)   { return { g.viewLowHz, g.viewHighHz, g.viewTopDb, g.viewBottomDb }; }
 

@@ -212,7 +212,7 @@ private:
     std::vector<CalloutGroup> groups;
     std::vector<PlacedCallout> placed;
     juce::Path curvePath;   // one piece of a curve (see drawGlowingCurve)
-    static constexpr int curvePieceMaxPoints = 32, curvePieceMaxRows = 64;
+    int curvePieceMaxPoints = 24, curvePieceMaxRows = 48;
     mutable juce::Path panelOutline;
     ShadingLayer shading;
 

@@ -7,6 +7,7 @@
 #include "GraphText.h"
 #include "TextAt.h"
 
+#include "../BandedFill.h"
 #include "../TitleFont.h"
 
 #include "StatusLines.h"
@@ -176,12 +177,13 @@ void GraphComponent::paintOverChildren (juce::Graphics& g)
     const auto w = (float) getWidth(), h = (float) getHeight();
 
     // A gradient whose ends meet has no direction: a graph of no height takes its top colour.
-    if (h >= 1.0f)
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0x17ffffffu), 0.0f, 0.0f, juce::Colour (0x08ffffffu), 0.0f, h, false));
-    else
-        g.setColour (juce::Colour (0x17ffffffu));
+    const auto fill = h >= 1.0f ? juce::FillType (juce::ColourGradient (juce::Colour (0x17ffffffu), 0.0f, 0.0f,
+                                                                        juce::Colour (0x08ffffffu), 0.0f, h, false))
+                                : juce::FillType (juce::Colour (0x17ffffffu));
 
-    g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), 6.0f * getLayout().scale, 1.0f);
+    juce::Path outline;
+    outline.addRoundedRectangle (0.5f, 0.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f), 6.0f * getLayout().scale);
+    bandedFill::strokePath (g, outline, juce::PathStrokeType (1.0f), fill);
 }
 
 } // namespace tn

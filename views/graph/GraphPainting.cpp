@@ -8,6 +8,7 @@
 #include "GraphText.h"
 #include "TextAt.h"
 
+#include "../BandedFill.h"
 #include "../PhysicalPixels.h"
 
 #include "../../shared/Palette.h"
@@ -347,34 +348,40 @@ void GraphComponent::drawGlowingCurve (juce::Graphics& g, const std::vector<floa
         return;
 
     // The curve is stroked a few columns at a time: the renderer sizes a path's scanline table by
-    // the path's length and the rows it covers, and a whole curve's table (over a megabyte) would
+    // the path's length and the rows of the clip, and a whole curve's table (over a megabyte) would
     // come fresh from the system, its pages faulted in, on every paint. Each piece is stroked with
     // enough of the curve on either side that, within its own columns, it covers exactly what the
-    // whole curve covers, so the pieces meet without a seam. Coordinates are physical pixels, so
-    // the columns meet on pixel edges at any display scale.
+    // whole curve covers, and is clipped to its own rows, a band at a time where it is steep (one
+    // segment may fall through the whole plot; see BandedFill.h). Coordinates are physical pixels;
+    // where they lie between the display's pixels, each piece ends a column short where the next
+    // begins, so that no column is painted twice or left out.
     const auto density = physicalPixels::densityOf (g);
     const juce::Graphics::ScopedSaveState state (g);
     g.addTransform (juce::AffineTransform::scale (1.0f / density));
 
     const auto clip = g.getClipBounds();
+    const auto offsets = physicalPixels::offsetsOf (g);
     const auto width = f.s * density;
     const auto reach = 2.5f * width + 2.0f;   // half the widest stroke, and a pixel's smoothing
     const auto x = [&] (int i) { return xs[(size_t) i] * density; };
+    const auto columnOf = [&] (int i) { return i == f.i1 ? clip.getRight() : juce::roundToInt (x (i)); };
 
     const struct { juce::uint8 alpha; float width; } layers[] { { 0x1a, 5.0f }, { 0x2e, 2.8f }, { 0xff, 1.4f } };
 
     for (int start = f.i0, end = f.i0; start < f.i1; start = end)
     {
-        // A piece ends after curvePieceMaxPoints points or before it would span curvePieceMaxRows.
+        // A piece ends after curvePieceMaxPoints points or before it would span curvePieceMaxRows,
+        // once it is two columns wide.
+        const auto left = start == f.i0 ? clip.getX() : columnOf (start);
         end = start + 1;
         auto high = juce::jmin (ys[(size_t) start], ys[(size_t) end]);   // the smaller y: the higher level
         auto low = juce::jmax (ys[(size_t) start], ys[(size_t) end]);
 
-        while (end < f.i1 && end - start < curvePieceMaxPoints)
+        while (end < f.i1 && (columnOf (end) - left < 2 || end - start < curvePieceMaxPoints))
         {
             const auto y = ys[(size_t) end + 1];
 
-            if ((juce::jmax (low, y) - juce::jmin (high, y)) * density > (float) curvePieceMaxRows)
+            if (columnOf (end) - left >= 2 && (juce::jmax (low, y) - juce::jmin (high, y)) * density > (float) curvePieceMaxRows)
                 break;
 
             high = juce::jmin (high, y);
@@ -382,8 +389,7 @@ void GraphComponent::drawGlowingCurve (juce::Graphics& g, const std::vector<floa
             ++end;
         }
 
-        const auto left = start == f.i0 ? clip.getX() : juce::roundToInt (x (start));
-        const auto right = end == f.i1 ? clip.getRight() : juce::roundToInt (x (end));
+        const auto right = columnOf (end) - (end < f.i1 && offsets.across ? 1 : 0);
 
         if (right <= left)
             continue;
@@ -408,19 +414,18 @@ void GraphComponent::drawGlowingCurve (juce::Graphics& g, const std::vector<floa
             low = juce::jmax (low, ys[(size_t) i]);
         }
 
-        // The table covers the clip's rows, not the path's: the piece's clip keeps to its rows.
         const auto top = (int) std::floor (high * density - reach), bottom = (int) std::ceil (low * density + reach);
-        const juce::Graphics::ScopedSaveState pieceState (g);
 
-        if (! g.reduceClipRegion (juce::Rectangle<int> (left, top, right - left, bottom - top)))
-            continue;
-
-        for (const auto& layer : layers)
+        bandedFill::forEachBand (g, juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom), offsets,
+                                 curvePieceMaxRows, [&]
         {
-            g.setColour (layer.alpha == 0xff ? colour : colour.withAlpha (layer.alpha));
-            g.strokePath (curvePath, juce::PathStrokeType (layer.width * width, juce::PathStrokeType::curved,
-                                                           juce::PathStrokeType::rounded));
-        }
+            for (const auto& layer : layers)
+            {
+                g.setColour (layer.alpha == 0xff ? colour : colour.withAlpha (layer.alpha));
+                g.strokePath (curvePath, juce::PathStrokeType (layer.width * width, juce::PathStrokeType::curved,
+                                                               juce::PathStrokeType::rounded));
+            }
+        });
     }
 }
 
@@ -574,8 +579,8 @@ void GraphComponent::paintHoverReadout (juce::Graphics& g, const Frame& f) const
     {
         const auto refV = at (refPoints);
         const auto diff = mixV - refV;
-        g.setColour (juce::Colour (skin.reference));
-        g.fillEllipse (x - 2.5f * f.s, yOf (refV, f) - 2.5f * f.s, 5.0f * f.s, 5.0f * f.s);
+        bandedFill::fillEllipse (g, { x - 2.5f * f.s, yOf (refV, f) - 2.5f * f.s, 5.0f * f.s, 5.0f * f.s },
+                                 juce::Colour (skin.reference));
         differenceText = formatReadoutDifference (diff);
 
         if (hz >= 30.0f)
@@ -587,10 +592,8 @@ void GraphComponent::paintHoverReadout (juce::Graphics& g, const Frame& f) const
         }
     }
 
-    g.setColour (graphPanelColour);
-    g.fillEllipse (x - 4.5f * f.s, yMix - 4.5f * f.s, 9.0f * f.s, 9.0f * f.s);
-    g.setColour (juce::Colour (skin.mix));
-    g.fillEllipse (x - 3.2f * f.s, yMix - 3.2f * f.s, 6.4f * f.s, 6.4f * f.s);
+    bandedFill::fillEllipse (g, { x - 4.5f * f.s, yMix - 4.5f * f.s, 9.0f * f.s, 9.0f * f.s }, graphPanelColour);
+    bandedFill::fillEllipse (g, { x - 3.2f * f.s, yMix - 3.2f * f.s, 6.4f * f.s, 6.4f * f.s }, juce::Colour (skin.mix));
 
     const auto font = vl::makeFont (10.0f * f.s * f.t);
     g.setFont (font);

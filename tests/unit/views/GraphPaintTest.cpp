@@ -446,6 +446,69 @@ TEST_F (PaintFixture, CachedLayersOnDisplaysOfOtherDensities)
     }
 }
 
+TEST_F (PaintFixture, CurvesStrokedInPiecesCoverWhatTheWholeStrokeCovers)
+{
+    // Jagged curves, steep enough that pieces end on their rows as well as on their points, on
+    // displays of several densities. The pieces meet without a seam (a column covered twice or
+    // not at all would differ by a glow's alpha), and no paint takes a block that the C library
+    // would map fresh from the system (128 KiB or more): a whole curve's scanline table did.
+    auto b = SnapshotBuilder().mix (-30.0f).reference (-34.0f);
+
+    for (int i = 0; i < tn::SpectrumGrid::numPoints; ++i)
+    {
+        b.mixPoint (i, -30.0f + (float) ((i * 7) % 11) * (i % 40 < 20 ? 0.4f : 2.5f));
+        b.referencePoint (i, -34.0f - (float) ((i * 5) % 13) * (i % 50 < 25 ? 2.0f : 0.3f));
+    }
+
+    const auto s = b.build();
+
+    for (const auto density : { 1.0f, 1.5f, 2.2f })
+    {
+        SCOPED_TRACE (testing::Message() << "density " << density);
+        const auto pieces = makeGraph (&s), whole = makeGraph (&s);
+        GraphTestAccess::strokeCurvesWhole (*whole);
+
+        for (auto* g : { pieces.get(), whole.get() })
+        {
+            g->setSize (787, 432);
+            GraphTestAccess::hoverX (*g) = 700.0f;   // no callouts
+        }
+
+        // On black, as a window shows them (the panel's rounded edge is partly transparent).
+        const auto w = juce::roundToInt (788.0f * density), h = juce::roundToInt (433.0f * density);
+        juce::Image a (juce::Image::RGB, w, h, true, juce::SoftwareImageType());
+        juce::Image c (juce::Image::RGB, w, h, true, juce::SoftwareImageType());
+
+        // The view one logical pixel in from the window's corner: on a display of 150 % its
+        // origin lies between physical pixels.
+        const auto paint = [density] (GraphComponent& g, juce::Image& image)
+        {
+            juce::Graphics graphics (image);
+            graphics.addTransform (juce::AffineTransform::scale (density));
+            graphics.setOrigin (1, 1);
+            g.paintEntireComponent (graphics, false);
+        };
+
+        paint (*pieces, a);   // builds the cached layers
+        paint (*whole, c);
+        a.clear (a.getBounds());
+        c.clear (c.getBounds());
+        paint (*whole, c);
+        const auto counts = tn::test::watchAudioThread ([&] { paint (*pieces, a); });
+
+        if (tn::test::countsCAllocations())
+            EXPECT_LT (counts.largestAllocation, 128 * 1024);
+
+        int worst = 0;
+
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                worst = juce::jmax (worst, tn::test::colourDistance (a.getPixelAt (x, y), c.getPixelAt (x, y)));
+
+        EXPECT_LE (worst, 3);
+    }
+}
+
 TEST_F (PaintFixture, PaintAllocatesTheSameForNoRunsAndForty)
 {
     // The mouse rests on the plot (no callouts, whose texts depend on the runs); the curves are
