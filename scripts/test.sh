@@ -26,8 +26,7 @@ export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions="$PWD/tests/ubsan.supp"
 stage "asan: configure" cmake --preset asan
 stage "asan: build" cmake --build --preset asan -j "$jobs" --target tonmirra_tests Tonmirra_VST3
-stage "asan: unit tests" xvfb-run -a ctest --preset asan -j "$jobs" -L unit
-stage "asan: window cycles" xvfb-run -a ctest --preset asan -R '^vst3_host_window$'
+stage "asan: unit tests and window cycles" xvfb-run -a ctest --preset asan -j "$jobs" -L '^(unit|window)$'
 unset ASAN_OPTIONS UBSAN_OPTIONS
 
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
