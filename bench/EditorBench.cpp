@@ -33,6 +33,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <utility>
 #include <malloc.h>
 #include <map>
 #include <numeric>
@@ -135,6 +136,11 @@ public:
     /** The frame update at time t. */
     void frame (double t) { editor->updateFrame (t); }
 
+    /** Seconds the window's paints took since the last call, wherever they ran: the peer paints
+        nothing new until the display has acknowledged its last picture, so a paint asked for may
+        land in the message loop a little later. */
+    double takePaintSeconds() { return std::exchange (probe.paintSeconds, 0.0); }
+
     /** Paints what is waiting to be painted, as the display's next refresh would. */
     void paintNow()
     {
@@ -199,6 +205,12 @@ public:
 private:
     struct Holder : juce::Component
     {
+        // The window's paint starts here: the holder is painted first, then the editor and
+        // every view, then the probe in front, which ends it.
+        void paint (juce::Graphics&) override   { paintStart = Clock::now(); }
+
+        Clock::time_point paintStart;
+
         void resized() override
         {
             for (auto* child : getChildren())
@@ -219,9 +231,23 @@ private:
         int paints = 0;
     };
 
+    struct FrontProbe : PaintProbe
+    {
+        explicit FrontProbe (Holder& h) : holder (h) {}
+
+        void paint (juce::Graphics& g) override
+        {
+            PaintProbe::paint (g);
+            paintSeconds += secondsSince (holder.paintStart);
+        }
+
+        Holder& holder;
+        double paintSeconds = 0.0;
+    };
+
     Holder holder;
     std::unique_ptr<CountingEditor> editor;
-    PaintProbe probe;
+    FrontProbe probe { holder };
     juce::OwnedArray<PaintProbe> viewProbes;
 };
 
@@ -303,10 +329,13 @@ void wholeFrame (benchmark::State& state)
     {
         playing.playFrame();
         WindowOnDesktop::letPaintComplete();
+        window.takePaintSeconds();
         const auto start = Clock::now();
         window.frame (t);
+        const auto update = secondsSince (start);
         window.paintNow();
-        const auto seconds = secondsSince (start);
+        WindowOnDesktop::letPaintComplete();   // the frame's picture, if the peer deferred it
+        const auto seconds = update + window.takePaintSeconds();
         state.SetIterationTime (seconds);
         times.push_back (seconds);
         t += frameSeconds;
@@ -331,10 +360,11 @@ void fullRepaint (benchmark::State& state)
     for (auto _ : state)
     {
         WindowOnDesktop::letPaintComplete();
-        const auto start = Clock::now();
+        window.takePaintSeconds();
         window.getEditor().repaint();
         window.paintNow();
-        const auto seconds = secondsSince (start);
+        WindowOnDesktop::letPaintComplete();   // the picture, if the peer deferred it
+        const auto seconds = window.takePaintSeconds();
         state.SetIterationTime (seconds);
         times.push_back (seconds);
     }
