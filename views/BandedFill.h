@@ -43,6 +43,14 @@ namespace bandedFill
 
     /** Fills the ellipse as Graphics::fillEllipse does, in bands of the display's rows. */
     void fillEllipse (juce::Graphics&, juce::Rectangle<float>, juce::Colour);
+
+    /** Fills the rectangles with the current colour as Graphics::fillRectList does (a pixel
+        under several of them is filled once), inside a path if one is given, in bands of the
+        display's rows: a list's table has room for two crossings per row for every rectangle
+        in it, so each band takes only the rectangles that reach into it. The scratch list holds
+        a band's rectangles (its storage is kept). */
+    void fillRectList (juce::Graphics&, const juce::RectangleList<float>&, juce::RectangleList<float>& scratch,
+                       const juce::Path* within = nullptr);
 }
 
 } // namespace tn

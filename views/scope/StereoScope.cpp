@@ -1,6 +1,7 @@
 #include "StereoScope.h"
 
 #include "ListenCaption.h"
+#include "../BandedFill.h"
 #include "../BrightWhite.h"
 #include "../NumberText.h"
 #include "../TextFitDrawing.h"
@@ -443,17 +444,15 @@ void StereoScope::paintDots (juce::Graphics& g, const ScopeLayout& layout)
     bool drawn = false;
 
     {
-        juce::Graphics::ScopedSaveState saved (g);
-        juce::Path disc;
+        disc.clear();
         disc.addEllipse (juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (centre));
-        g.reduceClipRegion (disc);
 
         // The reference first, the mix over it.
         if (refDotsShown)
-            drawn = paintSourceDots (g, refDots, layout, juce::Colour (skin.reference), 0.75f) || drawn;
+            drawn = paintSourceDots (g, refDots, layout, disc, juce::Colour (skin.reference), 0.75f) || drawn;
 
         if (mixDotsShown)
-            drawn = paintSourceDots (g, mixDots, layout, juce::Colour (skin.mix), 0.85f) || drawn;
+            drawn = paintSourceDots (g, mixDots, layout, disc, juce::Colour (skin.mix), 0.85f) || drawn;
     }
 
     if (! drawn && ! hold)
@@ -469,7 +468,7 @@ void StereoScope::paintDots (juce::Graphics& g, const ScopeLayout& layout)
 }
 
 bool StereoScope::paintSourceDots (juce::Graphics& g, const DotSource& source, const ScopeLayout& layout,
-                                   juce::Colour colour, float alpha)
+                                   const juce::Path& within, juce::Colour colour, float alpha)
 {
     const auto fade = dotFade (source.age, hold);
     const auto n = source.count;
@@ -516,7 +515,7 @@ bool StereoScope::paintSourceDots (juce::Graphics& g, const DotSource& source, c
         return false;
 
     g.setColour (colour.withAlpha (0.03f * fade));
-    g.fillRectList (glows);
+    bandedFill::fillRectList (g, glows, bandSquares, &within);
 
     for (int b = 0; b < 5; ++b)
     {
@@ -524,7 +523,7 @@ bool StereoScope::paintSourceDots (juce::Graphics& g, const DotSource& source, c
             continue;
 
         g.setColour (colour.withAlpha (alpha * fade * (1.0f - 0.2f * (float) (4 - b))));
-        g.fillRectList (buckets[(size_t) b]);
+        bandedFill::fillRectList (g, buckets[(size_t) b], bandSquares, &within);
     }
 
     return true;
@@ -537,11 +536,11 @@ void StereoScope::paintArcs (juce::Graphics& g, const ScopeLayout& layout)
     const auto centre = layout.centre;
     const juce::PathStrokeType arcStroke (3.5f * s, juce::PathStrokeType::curved, juce::PathStrokeType::butt);
 
-    const auto arc = [&] (float ring, float from, float to)
+    const auto arc = [&] (float ring, float from, float to, juce::Colour colour)
     {
         juce::Path p;
         p.addCentredArc (centre.x, centre.y, ring, ring, 0.0f, from, to, true);
-        g.strokePath (p, arcStroke);
+        bandedFill::strokePath (g, p, arcStroke, colour);
     };
 
     const auto tick = [&] (float ring, float angle)
@@ -567,8 +566,7 @@ void StereoScope::paintArcs (juce::Graphics& g, const ScopeLayout& layout)
         {
             const auto b = src.balance.shown * quarterPi;
             const auto w = std::max (src.width.shown * quarterPi, 0.025f);
-            g.setColour (src.colour.withAlpha ((juce::uint8) 0xe6));
-            arc (src.ring, std::max (b - w, -quarterPi), std::min (b + w, quarterPi));
+            arc (src.ring, std::max (b - w, -quarterPi), std::min (b + w, quarterPi), src.colour.withAlpha ((juce::uint8) 0xe6));
         }
 
         if (src.nowBalance.active)
@@ -579,8 +577,7 @@ void StereoScope::paintArcs (juce::Graphics& g, const ScopeLayout& layout)
 
         if (src.correlation.active)
         {
-            g.setColour (src.colour.withAlpha ((juce::uint8) 0xe6));
-            arc (src.ring, pi, pi - src.correlation.shown * quarterPi);
+            arc (src.ring, pi, pi - src.correlation.shown * quarterPi, src.colour.withAlpha ((juce::uint8) 0xe6));
         }
 
         if (src.nowCorrelation.active)

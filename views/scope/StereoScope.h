@@ -98,7 +98,8 @@ private:
     void paintStatic (juce::Graphics&, const ScopeLayout&, const ScopeLegend&);
     void paintTitle (juce::Graphics&, const ScopeLayout&, const ScopeLegend&, float titleWidth);
     void paintDots (juce::Graphics&, const ScopeLayout&);
-    bool paintSourceDots (juce::Graphics&, const DotSource&, const ScopeLayout&, juce::Colour, float alpha);
+    bool paintSourceDots (juce::Graphics&, const DotSource&, const ScopeLayout&, const juce::Path& disc,
+                          juce::Colour, float alpha);
     void paintArcs (juce::Graphics&, const ScopeLayout&);
     void paintReadings (juce::Graphics&, const ScopeLayout&);
 
@@ -123,9 +124,11 @@ private:
     juce::Point<float> scopeCentre;
     float dotsRadius = 0.0f, ringRadius = 0.0f;
 
-    // Paint scratch, allocated once: one list of squares per age bucket and one of glows.
+    // Paint scratch, allocated once: one list of squares per age bucket and one of glows, the
+    // squares of one band of rows of either (see BandedFill.h), and the disc they lie in.
     std::array<juce::RectangleList<float>, 5> buckets;
-    juce::RectangleList<float> glows;
+    juce::RectangleList<float> glows, bandSquares;
+    juce::Path disc;
     CachedLayer staticLayer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StereoScope)

@@ -532,9 +532,14 @@ TEST_F (StereoScopeTest, CachedLayerLooksLikeThePaintedOne)
     vl::textSizeSetting().store (3);
 }
 
-TEST_F (StereoScopeTest, PaintAllocatesTheSameForFewAndManyPairs)
+TEST_F (StereoScopeTest, PaintAllocatesTheSameForManyPairsAndMore)
 {
-    const auto allocationsOfAPaint = [] (int pairs)
+    // The same figure from many pairs and from four times as many: the dots are filled a band
+    // of rows at a time, so what a paint allocates depends on the rows the figure reaches (the
+    // same here), not on how many dots lie in them. No block the C library would map fresh from
+    // the system (128 KiB or more) is taken: a list of squares once got a table with two
+    // crossings a row for every square in it.
+    const auto countsOfAPaint = [] (int pairs)
     {
         Scope s;
         s.pushMix (Pairs::sine (pairs, 0.3f, 0.2f));
@@ -543,10 +548,14 @@ TEST_F (StereoScopeTest, PaintAllocatesTheSameForFewAndManyPairs)
         juce::Image image (juce::Image::ARGB, 232, 330, true, juce::SoftwareImageType());
         juce::Graphics g (image);
         s.view.paintEntireComponent (g, false);   // builds the cached layer and the glyph caches
-        return watchAudioThread ([&] { s.view.paintEntireComponent (g, false); }).allocations;
+        return watchAudioThread ([&] { s.view.paintEntireComponent (g, false); });
     };
 
-    EXPECT_EQ (allocationsOfAPaint (64), allocationsOfAPaint (1360));
+    const auto many = countsOfAPaint (1360), moreStill = countsOfAPaint (5440);
+    EXPECT_EQ (many.allocations, moreStill.allocations);
+
+    if (countsCAllocations())
+        EXPECT_LT (moreStill.largestAllocation, 128 * 1024);
 }
 
 TEST_F (StereoScopeTest, AnalysisThreadPushesWhileTheScopeTicks)
