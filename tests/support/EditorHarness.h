@@ -10,6 +10,7 @@
 #include "shared/ProductInfo.h"
 #include "shared/Settings.h"
 
+#include "support/FocusTurn.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MessagePump.h"
 #include "support/ProcessorHarness.h"
@@ -19,6 +20,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tn
@@ -219,6 +221,7 @@ public:
             ++choosersMade;
             return std::make_unique<juce::FileChooser> (title, juce::File(), patterns, false);
         };
+        onDesktop.emplace (false);
         editor->addToDesktop (0, nativeParent);
         editor->setVisible (true);
         return *editor;
@@ -227,6 +230,7 @@ public:
     void close()
     {
         editor.reset();
+        onDesktop.reset();
     }
 
     /** Feeds the mix (and the side-chain reference, when given a level) a sine for that long and,
@@ -279,6 +283,7 @@ public:
     std::unique_ptr<TonmirraProcessor> processor;
     HostObserver host { *processor };
     std::unique_ptr<CountedEditor> editor;
+    std::optional<FocusTurn> onDesktop;   // what the window shows can take the display's focus
     double now = 10.0;
     double phase = 0.0;
     int choosersMade = 0;

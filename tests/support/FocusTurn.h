@@ -12,49 +12,84 @@
 namespace tn::test
 {
 
-/** The display's keyboard focus, which every test process on the display shares: a test that
-    types holds it exclusively while its window needs the focus (DesktopKeyboard); a press, which
-    can take the focus to the pressed window, waits for such a test (shared), unless it is that
-    test's own. Turns are taken through a lock file per display. */
+/** The display's keyboard focus, which every test process on the display shares. A test that
+    types holds it exclusively while its window needs the focus (DesktopKeyboard); anything that
+    can take the focus holds a shared turn meanwhile: a press, and a window on the desktop for as
+    long as it is there, since what it shows can take the focus by itself (a modal dialog, a
+    call-out, a field that grabs the focus when it opens). Turns are taken through a lock file per
+    display; a process holds one lock, exclusive while any of its turns is, and a waiting exclusive
+    turn goes before new shared ones, so that windows opening one after another cannot keep a
+    typing test waiting for ever. */
 class FocusTurn
 {
 public:
     explicit FocusTurn (bool exclusiveTurn)
         : exclusive (exclusiveTurn)
     {
-        // Inside a test that holds the turn, its own presses and keyboards go ahead.
-        if (heldHere() == 0)
-        {
-            const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", "none").retainCharacters ("0123456789");
-            const auto path = "/tmp/tonmirra-test-focus-" + display + ".lock";
-            fd = open (path.toRawUTF8(), O_RDWR | O_CREAT, 0666);
+        auto& held = process();
 
-            if (fd >= 0)
-                flock (fd, exclusive ? LOCK_EX : LOCK_SH);
-        }
+        if (exclusive ? held.exclusive == 0 : held.exclusive == 0 && held.shared == 0)
+            held.take (exclusive);
 
-        if (exclusive)
-            ++heldHere();
+        ++(exclusive ? held.exclusive : held.shared);
     }
 
     ~FocusTurn()
     {
-        if (fd >= 0)
-            close (fd);   // releases the lock
+        auto& held = process();
 
-        if (exclusive)
-            --heldHere();
+        if (--(exclusive ? held.exclusive : held.shared) > 0 || held.exclusive > 0)
+            return;
+
+        if (held.shared > 0)
+            held.take (false);
+        else
+            held.release();
     }
 
 private:
-    static int& heldHere()
+    /** The process's one lock on the display's turn file, and a gate that an exclusive turn holds
+        while it waits, which shared turns pass through before they take theirs. */
+    struct Held
     {
-        static int count = 0;
-        return count;
+        Held()
+        {
+            const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", "none").retainCharacters ("0123456789");
+            const auto path = "/tmp/tonmirra-test-focus-" + display + ".lock";
+            turn = open (path.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            gate = open ((path + ".gate").toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        }
+
+        /** Takes the turn, or changes the one held; a held turn is let go while the gate is
+            waited for, so that two processes changing theirs cannot wait for each other. */
+        void take (bool exclusiveTurn)
+        {
+            if (turn < 0 || gate < 0)
+                return;
+
+            flock (turn, LOCK_UN);
+            flock (gate, exclusiveTurn ? LOCK_EX : LOCK_SH);
+            flock (turn, exclusiveTurn ? LOCK_EX : LOCK_SH);
+            flock (gate, LOCK_UN);
+        }
+
+        void release()
+        {
+            if (turn >= 0)
+                flock (turn, LOCK_UN);
+        }
+
+        int turn = -1, gate = -1;
+        int exclusive = 0, shared = 0;
+    };
+
+    static Held& process()
+    {
+        static Held held;
+        return held;
     }
 
     const bool exclusive;
-    int fd = -1;
 
     JUCE_DECLARE_NON_COPYABLE (FocusTurn)
 };

@@ -189,7 +189,12 @@ public:
         setVisible (true);
     }
 
+    ~TestWindow() override   { removeFromDesktop(); }
+
     void paint (juce::Graphics& g) override   { g.fillAll (juce::Colours::black); }
+
+private:
+    const FocusTurn onDesktop { false };   // what the window shows can take the display's focus
 };
 
 } // namespace tn::test

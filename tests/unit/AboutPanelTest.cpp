@@ -4,6 +4,7 @@
 #include "shared/ProductInfo.h"
 #include "shared/Settings.h"
 
+#include "support/FocusTurn.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +279,7 @@ TEST_F (AboutPanelFixture, PaintsRowsInTheirBandsAndNothingInTheMargins)
 TEST_F (AboutPanelFixture, OpensInACallOutBoxThatOwnsIt)
 {
     // A window on the screen, as the editor is: the box takes the keyboard focus when it opens.
+    const tn::test::FocusTurn onDesktop (false);
     juce::Component parent;
     parent.setSize (700, 600);
     parent.setOpaque (true);

@@ -14,8 +14,6 @@
 #include "tests/support/FocusTurn.h"
 #include "tests/support/TypeName.h"
 
-#include <optional>
-
 namespace tn::offline
 {
 
@@ -301,10 +299,8 @@ juce::String renderEditor (const OfflineOptions& options, std::ostream& out)
 
         // An open menu closes when another program on the display takes the keyboard focus: the
         // focus is held, in turns with the tests that share the display, until it is painted.
-        std::optional<test::FocusTurn> focus;
-
-        if (request.open == "menu" || request.open == "skins")
-            focus.emplace (true);
+        // Otherwise what the window opens (a call-out, a dialog) may take the focus: a shared turn.
+        const test::FocusTurn focus (request.open == "menu" || request.open == "skins");
 
         editor->addToDesktop (0);
         editor->setVisible (true);
