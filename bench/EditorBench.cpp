@@ -595,51 +595,49 @@ void openMemory (benchmark::State& state)
 
 /** A full paint of each visible view of the window on its own (median of its paints), for the
     breakdown of a full repaint. */
+/** Each view's paint on its own, at the window's scale (argument 0) and a display scale (argument
+    1, tenths): into an image of the view's physical size, through the display's transform, as
+    the peer paints it. */
 void viewBreakdown (benchmark::State& state)
 {
     PlayingProcessor playing (tn::bench::ReferenceSource::sidechain);
     playing.setWindowScale (scaleOf (state));
     WindowOnDesktop window (playing.processor);
     settle (playing, window, 1.0);
+    const auto display = (float) state.range (1) / 10.0f;
+
+    const auto medianMs = [display] (juce::Component& c, auto&& paint)
+    {
+        juce::Image image (juce::Image::ARGB, (int) std::ceil ((float) c.getWidth() * display),
+                           (int) std::ceil ((float) c.getHeight() * display), true, juce::SoftwareImageType());
+        std::vector<double> times;
+
+        for (int i = 0; i < 15; ++i)
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (display));
+            const auto start = Clock::now();
+            paint (g);
+            times.push_back (secondsSince (start));
+        }
+
+        std::sort (times.begin(), times.end());
+        return 1.0e3 * times[times.size() / 2];
+    };
 
     for (auto _ : state)
     {
         // The window's own paint (background, grain, top bar, titles), without its children.
-        {
-            auto& editor = window.getEditor();
-            juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
-            std::vector<double> times;
+        auto& editor = window.getEditor();
+        state.counters["window_itself_ms"] = medianMs (editor, [&] (juce::Graphics& g) { editor.paint (g); });
 
-            for (int i = 0; i < 15; ++i)
-            {
-                juce::Graphics g (image);
-                const auto start = Clock::now();
-                editor.paint (g);
-                times.push_back (secondsSince (start));
-            }
-
-            std::sort (times.begin(), times.end());
-            state.counters["window_itself_ms"] = 1.0e3 * times[times.size() / 2];
-        }
-
-        for (auto* child : window.getEditor().getChildren())
+        for (auto* child : editor.getChildren())
         {
             if (! child->isVisible() || child->getWidth() < 60 || child->getHeight() < 40)
                 continue;
 
-            juce::Image image (juce::Image::ARGB, child->getWidth(), child->getHeight(), true, juce::SoftwareImageType());
-            std::vector<double> times;
-
-            for (int i = 0; i < 15; ++i)
-            {
-                juce::Graphics g (image);
-                const auto start = Clock::now();
-                child->paintEntireComponent (g, false);
-                times.push_back (secondsSince (start));
-            }
-
-            std::sort (times.begin(), times.end());
-            state.counters[(tn::test::typeName (*child) + "_ms").toStdString()] = 1.0e3 * times[times.size() / 2];
+            state.counters[(tn::test::typeName (*child) + "_ms").toStdString()]
+                = medianMs (*child, [child] (juce::Graphics& g) { child->paintEntireComponent (g, false); });
         }
     }
 }
@@ -719,7 +717,7 @@ BENCHMARK (idle)->Arg (0)->Arg (10)->UseManualTime()->Iterations (1)->Unit (benc
 BENCHMARK (silentInput)->Arg (0)->Arg (10)->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (hiddenWindow)->Arg (0)->Arg (10)->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (openMemory)->Arg (10)->Arg (22)->Iterations (4)->Unit (benchmark::kMillisecond);
-BENCHMARK (viewBreakdown)->Arg (10)->Arg (22)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (viewBreakdown)->Args ({ 10, 10 })->Args ({ 22, 10 })->Args ({ 10, 15 })->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (processBlockWithWindow)->Arg (0)->Arg (1)->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
 
 #include "tests/support/BareXServer.h"   // last: the system's headers define plain names

@@ -1,6 +1,7 @@
 #include "DynamicsPanel.h"
 
 #include "DynamicsText.h"
+#include "../BandedFill.h"
 #include "../BrightWhite.h"
 #include "../NumberText.h"
 #include "../TextFitDrawing.h"
@@ -284,6 +285,13 @@ void DynamicsPanel::paintStatic (juce::Graphics& g, const DynamicsLayout& l, con
         drawRowLabel (g, l.row (i), columns, rows[i].label, rows[i].unit);
 }
 
+void DynamicsPanel::fillBar (juce::Graphics& g, juce::Rectangle<float> area, float corner, const juce::FillType& fill)
+{
+    bar.clear();
+    bar.addRoundedRectangle (area, corner);
+    bandedFill::fillPath (g, bar, fill);
+}
+
 void DynamicsPanel::paintMeters (juce::Graphics& g, const DynamicsLayout& l)
 {
     const auto s = scale;
@@ -301,15 +309,14 @@ void DynamicsPanel::paintMeters (juce::Graphics& g, const DynamicsLayout& l)
         if (meter.peakShown > -48.0f)
         {
             const auto y = l.levelToY (meter.peakShown);
-            g.setColour (c.withAlpha (0.28f));
-            g.fillRoundedRectangle (x, y, m, std::max (0.0f, bottom - y), 2.5f * s);
+            fillBar (g, { x, y, m, std::max (0.0f, bottom - y) }, 2.5f * s, c.withAlpha (0.28f));
         }
 
         if (meter.rmsShown > -48.0f)
         {
             const auto y = l.levelToY (meter.rmsShown);
-            g.setGradientFill (juce::ColourGradient::vertical (c.brighter (0.15f), y, c.darker (0.25f), bottom));
-            g.fillRoundedRectangle (x, y, m, std::max (0.0f, bottom - y), 2.5f * s);
+            fillBar (g, { x, y, m, std::max (0.0f, bottom - y) }, 2.5f * s,
+                     juce::ColourGradient::vertical (c.brighter (0.15f), y, c.darker (0.25f), bottom));
             g.setColour (white (0.28f));
             g.fillRect (juce::Rectangle<float> (x + 1.0f, y + 2.5f * s, 1.0f, std::max (0.0f, bottom - y - 5.0f * s)));
         }
@@ -318,8 +325,7 @@ void DynamicsPanel::paintMeters (juce::Graphics& g, const DynamicsLayout& l)
         {
             const auto y = l.levelToY (meter.peakHold);
             const auto colour = meter.peakHold > -0.05f ? juce::Colour (skin.referenceMore) : c;
-            g.setColour (colour.withAlpha (0.18f));
-            g.fillRoundedRectangle (x, y - 2.5f * s, m, 5.0f * s, 2.0f * s);
+            fillBar (g, { x, y - 2.5f * s, m, 5.0f * s }, 2.0f * s, colour.withAlpha (0.18f));
             g.setColour (colour.withAlpha (0.95f));
             g.fillRect (juce::Rectangle<float> (x, y - 0.75f * s, m, 1.5f * s));
         }
@@ -327,10 +333,8 @@ void DynamicsPanel::paintMeters (juce::Graphics& g, const DynamicsLayout& l)
         if (reading.integrated > -69.0f)
         {
             const auto y = l.levelToY (reading.integrated);
-            g.setColour (white (0.16f));
-            g.fillRoundedRectangle (x - 3.0f * s, y - 2.5f * s, m + 6.0f * s, 5.0f * s, 2.0f * s);
-            g.setColour (white (1.0f));
-            g.fillRoundedRectangle (x - 2.0f * s, y - s, m + 4.0f * s, 2.0f * s, s);
+            fillBar (g, { x - 3.0f * s, y - 2.5f * s, m + 6.0f * s, 5.0f * s }, 2.0f * s, white (0.16f));
+            fillBar (g, { x - 2.0f * s, y - s, m + 4.0f * s, 2.0f * s }, s, white (1.0f));
         }
     }
 }

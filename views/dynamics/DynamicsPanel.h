@@ -64,6 +64,9 @@ private:
     DynamicsColumns computeColumns (const DynamicsLayout&) const;
     void paintStatic (juce::Graphics&, const DynamicsLayout&, const DynamicsColumns&);
     void paintMeters (juce::Graphics&, const DynamicsLayout&);
+    // A meter's rounded bar or marker, filled in bands of rows: a tall meter on a dense display
+    // would otherwise take a scanline table of the whole panel's rows on every frame.
+    void fillBar (juce::Graphics&, juce::Rectangle<float> area, float corner, const juce::FillType&);
     // One row of numbers: its label and unit lie in the cached layer, its values are drawn live,
     // whole, fitted alike into their columns.
     void drawRowLabel (juce::Graphics&, juce::Rectangle<float> row, const DynamicsColumns&, const char* label, const char* unit);
@@ -79,6 +82,7 @@ private:
     bool titleHover = false;
     std::vector<TooltipRegion> tooltipRegions;
     CachedLayer staticLayer;
+    juce::Path bar;   // fillBar's outline, its storage kept from frame to frame
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DynamicsPanel)
 };

@@ -5,6 +5,7 @@
 #include "shared/Palette.h"
 #include "shared/Settings.h"
 
+#include "support/AudioThreadWatch.h"
 #include "support/GlyphRecorder.h"
 #include "support/ImageCompare.h"
 #include "support/NumberGlyphs.h"
@@ -325,6 +326,32 @@ TEST_F (DynamicsPanelTest, OverFullScaleFillsToTheTopAndTheHoldTurnsRed)
     const auto y = juce::roundToInt (tn::computeDynamicsLayout (156, 330, 1, 1).levelToY (panel.getMeter (0).peakHold) - 0.5f);
     const auto sunk = image.getPixelAt (73, y);
     EXPECT_LT (colourDistance (sunk, juce::Colour (skin.mix)), colourDistance (sunk, red)) << y;
+}
+
+TEST_F (DynamicsPanelTest, TallMetersTakeNoLargeBlockAPaint)
+{
+    // The largest panel (scale 2.2), both meters full with their holds and integrated marks, at
+    // the display's own pixels and at 150 %: the bars are filled a band of rows at a time. Filled
+    // whole, each bar got a scanline table of the panel's every row, 290 KiB fresh from the system
+    // with its pages faulted in on every frame of a host process.
+    panel.scale = 2.2f;
+    panel.setSize (660, 1500);
+    panel.setAnalysis (SnapshotBuilder().mixReading (levels (-1.0f, -3.0f, -8.0f)).referenceReading (levels (-0.5f, -2.0f, -7.0f)));
+    ticks (30);
+    ASSERT_GT (panel.getMeter (1).rmsShown, -12.0f);   // the bars reach most of the way up
+
+    for (const auto density : { 1.0f, 1.5f })
+    {
+        juce::Image image (juce::Image::RGB, juce::roundToInt (660 * density), juce::roundToInt (1500 * density), true,
+                           juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (density));
+        panel.paintEntireComponent (g, false);   // builds the cached layer and the glyph caches
+        const auto counts = watchAudioThread ([&] { panel.paintEntireComponent (g, false); });
+
+        if (countsCAllocations())
+            EXPECT_LT (counts.largestAllocation, 128 * 1024) << density;
+    }
 }
 
 TEST_F (DynamicsPanelTest, IntegratedLineOnlyAboveMinus69)
