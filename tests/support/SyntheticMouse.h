@@ -6,10 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "FocusTurn.h"
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
+#include "PointerTurn.h"
 
 namespace tn::test
 {
@@ -118,30 +115,6 @@ public:
     }
 
 private:
-    /** Holds the display's pointer lock while it exists. */
-    class PointerTurn
-    {
-    public:
-        PointerTurn()
-        {
-            const auto display = juce::SystemStats::getEnvironmentVariable ("DISPLAY", "none").retainCharacters ("0123456789");
-            const auto path = "/tmp/tonmirra-test-pointer-" + display + ".lock";
-            fd = open (path.toRawUTF8(), O_RDWR | O_CREAT, 0666);
-
-            if (fd >= 0)
-                flock (fd, LOCK_EX);
-        }
-
-        ~PointerTurn()
-        {
-            if (fd >= 0)
-                close (fd);   // releases the lock
-        }
-
-    private:
-        int fd = -1;
-    };
-
     static constexpr auto mouseSource = juce::MouseInputSource::InputSourceType::mouse;
     static constexpr auto penSource = juce::MouseInputSource::InputSourceType::pen;
 

@@ -12,7 +12,10 @@
 
 #include "tests/support/EditorHarness.h"
 #include "tests/support/FocusTurn.h"
+#include "tests/support/PointerTurn.h"
 #include "tests/support/TypeName.h"
+
+#include <optional>
 
 namespace tn::offline
 {
@@ -199,6 +202,13 @@ namespace
             // A menu stays open while a window of the process has the keyboard focus.
             editor.toFront (true);
             pump (50);
+
+            // An open menu highlights the item under the display's pointer, wherever the tests
+            // left it: the pointer rests on the Menu button, as after a click on it, so that only
+            // the keys choose.
+            juce::Desktop::setMousePosition (EditorTestAccess::menuButton (editor).getScreenBounds().getCentre());
+            juce::Desktop::getMousePosition();   // a round trip to the display: the move is done
+
             editor.showMenu();
             pump (100);
 
@@ -300,7 +310,14 @@ juce::String renderEditor (const OfflineOptions& options, std::ostream& out)
         // An open menu closes when another program on the display takes the keyboard focus: the
         // focus is held, in turns with the tests that share the display, until it is painted.
         // Otherwise what the window opens (a call-out, a dialog) may take the focus: a shared turn.
-        const test::FocusTurn focus (request.open == "menu" || request.open == "skins");
+        // An open menu also follows the display's pointer over its items, which the tests move:
+        // the pointer is held as well.
+        const auto menu = request.open == "menu" || request.open == "skins";
+        const test::FocusTurn focus (menu);
+        std::optional<test::PointerTurn> pointer;
+
+        if (menu)
+            pointer.emplace();
 
         editor->addToDesktop (0);
         editor->setVisible (true);
