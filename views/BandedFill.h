@@ -17,7 +17,7 @@ namespace bandedFill
 
     /** Calls draw once for each band of at most `rows` rows of an area, with the clip reduced to
         that band. Coordinates are those of the context, which must be at the display's pixels
-        (see forEachBandOfPixels); where they lie between the display's pixels each band but the
+        (a transform of 1 / densityOf undoes the view's scale); where they lie between the display's pixels each band but the
         last ends a row short, so that neighbouring bands never share a row. */
     template <typename Draw>
     void forEachBand (juce::Graphics& g, juce::Rectangle<int> area, physicalPixels::Offsets offsets, int rows,

@@ -442,18 +442,15 @@ void StereoScope::paintDots (juce::Graphics& g, const ScopeLayout& layout)
     const auto centre = layout.centre;
     const auto radius = layout.radius;
     bool drawn = false;
+    disc.clear();
+    disc.addEllipse (juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (centre));
 
-    {
-        disc.clear();
-        disc.addEllipse (juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (centre));
+    // The reference first, the mix over it.
+    if (refDotsShown)
+        drawn = paintSourceDots (g, refDots, layout, disc, juce::Colour (skin.reference), 0.75f) || drawn;
 
-        // The reference first, the mix over it.
-        if (refDotsShown)
-            drawn = paintSourceDots (g, refDots, layout, disc, juce::Colour (skin.reference), 0.75f) || drawn;
-
-        if (mixDotsShown)
-            drawn = paintSourceDots (g, mixDots, layout, disc, juce::Colour (skin.mix), 0.85f) || drawn;
-    }
+    if (mixDotsShown)
+        drawn = paintSourceDots (g, mixDots, layout, disc, juce::Colour (skin.mix), 0.85f) || drawn;
 
     if (! drawn && ! hold)
     {
