@@ -27,17 +27,23 @@ async function command(text) {
   return nextLine();
 }
 
-// Records every status text and every scheduled buffer (as 24-bit integers) in the page.
+// Records every status text and every scheduled buffer (as 24-bit integers) in the page, with
+// the audio clock as the page last read it before scheduling the buffer.
 function capture() {
   window.__statuses = [];
   window.__pieces = [];
+  const clock = Object.getOwnPropertyDescriptor(BaseAudioContext.prototype, "currentTime");
+  Object.defineProperty(BaseAudioContext.prototype, "currentTime", {
+    configurable: true,
+    get() { return (this.__lastRead = clock.get.call(this)); },
+  });
   const original = AudioBufferSourceNode.prototype.start;
   AudioBufferSourceNode.prototype.start = function (when, ...rest) {
     if (window.__pieces.length < 400) {
       const toInt = x => Math.round(x * 8388608);
       window.__pieces.push({
         when,
-        now: this.context.currentTime,
+        now: this.context.__lastRead,
         left: Array.from(this.buffer.getChannelData(0), toInt),
         right: Array.from(this.buffer.getChannelData(1), toInt),
         rate: this.buffer.sampleRate,
@@ -133,10 +139,9 @@ test("Play schedules exactly the pushed frames, back to back", async () => {
   }
 
   // The first piece starts the lead of 0.35 s after the page read the clock; each next one starts
-  // where the last one ends. The audio clock moves on between the page's reading and ours (a
-  // render quantum or a few on a loaded machine), so ours may be that much later.
+  // where the last one ends.
   const lead = captured[0].when - captured[0].now;
-  assert.ok(lead <= 0.35 + 1e-6 && lead > 0.35 - 0.02, "lead " + lead);
+  assert.ok(Math.abs(lead - 0.35) < 1e-6, "lead " + lead);
   for (let n = 1; n < captured.length; ++n)
     assert.ok(Math.abs(captured[n].when - captured[n - 1].when - 0.05) < 1e-6, "piece " + n);
   assert.equal(await command("clients"), "1");
