@@ -28,14 +28,16 @@ TEST (AnalysisThread, RunsAtLowPriorityAndDrainsWhatTheAudioPathPushes)
         processor->processBlock (buffer, midi);
     }
 
-    EXPECT_TRUE (tn::test::pumpUntil ([&] { return processor->engine.getNumPending() == 0
-                                                  && processor->engine.getSerial() > 0; }, 5000));
+    // The ring empties when the thread takes its last block, before the snapshot of that block
+    // is published: wait for both.
+    tn::AnalysisSnapshot s;
+    EXPECT_TRUE (tn::test::pumpUntil ([&]
+    {
+        processor->engine.getSnapshot (s);
+        return processor->engine.getNumPending() == 0 && s.hasMix;
+    }, 5000));
 
     EXPECT_EQ (processor->getAnalysisPriority(), juce::Thread::Priority::low);
-
-    tn::AnalysisSnapshot s;
-    processor->engine.getSnapshot (s);
-    EXPECT_TRUE (s.hasMix);
     EXPECT_EQ (processor->engine.getDroppedFrames(), 0u);
 
     // A second prepare stops and restarts the one thread.
