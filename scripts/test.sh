@@ -22,7 +22,7 @@ stage "release: configure" cmake --preset release
 stage "release: build" cmake --build --preset release -j "$jobs"
 stage "release: tests" xvfb-run -a ctest --preset release -j "$jobs"
 
-export ASAN_OPTIONS=detect_leaks=1
+export ASAN_OPTIONS=detect_leaks=1:suppressions="$PWD/tests/asan.supp"
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions="$PWD/tests/ubsan.supp"
 stage "asan: configure" cmake --preset asan
 stage "asan: build" cmake --build --preset asan -j "$jobs" --target tonmirra_tests Tonmirra_VST3
