@@ -3,6 +3,8 @@
 // Collects the host test's findings: every failed expectation is printed at once, and the
 // program's exit code says whether any failed.
 
+#include "StallWatch.h"
+
 #include <juce_core/juce_core.h>
 
 #include <iostream>
@@ -36,7 +38,11 @@ public:
     /** Prints a finding that is neither a pass nor a failure. */
     static void note (const juce::String& text) { std::cout << "  " << text << std::endl; }
 
-    static void section (const juce::String& title) { std::cout << "-- " << title << std::endl; }
+    static void section (const juce::String& title)
+    {
+        StallWatch::progress (title);
+        std::cout << "-- " << title << std::endl;
+    }
 
     int getNumChecks() const { return checks; }
     int getNumFailures() const { return failures; }

@@ -13,15 +13,18 @@
 #include "HostState.h"
 #include "Instances.h"
 #include "ProgramListCheck.h"
+#include "StallWatch.h"
 #include "WindowCheck.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace tn::vst3host
 {
@@ -500,6 +503,9 @@ namespace
 int run (const juce::File& bundle, int windowCycles)
 {
     Checker checker;
+    // Well inside the tests' timeouts; the longest step (a window painted under the sanitizers on
+    // a loaded machine) takes seconds. Its thread is counted among those before loading.
+    const StallWatch stallWatch (150.0);
     const auto threadsBefore = countThreads();
 
     {
@@ -533,10 +539,16 @@ int run (const juce::File& bundle, int windowCycles)
     }
 
     // The framework's shutdown closed the module (the host calls ModuleExit and unloads it);
-    // nothing that the plug-in started may still run.
+    // nothing that the plug-in started may still run. A thread that was stopped can still be
+    // leaving the system for a moment (its last steps run after whoever stopped it saw it end,
+    // longer under the sanitizers): it is given a few seconds to go.
     Checker::section ("unload");
+    auto threadsAfter = countThreads();
+
+    for (int i = 0; i < 100 && threadsAfter > threadsBefore; ++i, threadsAfter = countThreads())
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+
     const auto namesAfter = threadNames();
-    const auto threadsAfter = countThreads();
     Checker::note ("threads before loading " + juce::String (threadsBefore) + ", after unloading " + juce::String (threadsAfter));
     checker.expect (threadsAfter <= threadsBefore,
                     "threads after unloading: " + juce::String (threadsAfter) + " (" + namesAfter + "), before loading: "

@@ -30,7 +30,18 @@ namespace
     void pump (int milliseconds)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+        StallWatch::progress();
     }
+
+    /** Whether a wall-clock limit of some seconds from now has passed. A count of pumps bounds no
+        time: a pump runs whatever the message loop holds, paints of seconds under the
+        sanitizers on a loaded machine included. */
+    struct Deadline
+    {
+        explicit Deadline (double seconds) : end (juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0) {}
+        bool passed() const { return juce::Time::getMillisecondCounterHiRes() >= end; }
+        double end;
+    };
 
     /** Runs every message posted so far, and what those post in turn. The framework's X11
         embedding (of the host's side) posts a call holding a raw pointer to the embedding when
@@ -225,13 +236,14 @@ namespace
 
     /** Pumps until the plug-in's window shows the size with its top bar painted as expected (it
         follows the host's window through the embedding and paints on its own frames, both
-        asynchronously; a loaded machine under the sanitizers takes seconds), or five seconds have
+        asynchronously; a loaded machine under the sanitizers takes seconds), or twenty seconds have
         passed. */
     PluginWindowOnScreen waitForPluginWindow (HostWindow& window, Size size, int topBar)
     {
         PluginWindowOnScreen seen;
+        const Deadline deadline (20.0);
 
-        for (int i = 0; i < 100; ++i)
+        for (int i = 0; ! deadline.passed(); ++i)
         {
             pump (50);
             seen = findPluginWindow (window);
@@ -299,12 +311,13 @@ namespace
     }
 
     /** Pumps until the plug-in's window on screen has the size of the host's view (at least a few
-        frames, at most five seconds). */
+        frames, at most twenty seconds). */
     PluginWindowOnScreen waitForPluginWindow (HostWindow& window)
     {
         PluginWindowOnScreen seen;
+        const Deadline deadline (20.0);
 
-        for (int i = 0; i < 100; ++i)
+        for (int i = 0; ! deadline.passed(); ++i)
         {
             pump (50);
             seen = findPluginWindow (window);
@@ -583,7 +596,7 @@ void checkWindowCycles (juce::VST3PluginFormat& format, const juce::PluginDescri
         AudioThread audio (*instance);
 
         // The reference file is installed on the module's message thread.
-        for (int i = 0; i < 400 && audio.getSilentRun() < 20; ++i)
+        for (const Deadline deadline (20.0); ! deadline.passed() && audio.getSilentRun() < 20;)
             pump (25);
 
         checker.expect (audio.getSilentRun() >= 20, "the restored reference file is installed and plays");
@@ -628,7 +641,7 @@ void checkWindowCycles (juce::VST3PluginFormat& format, const juce::PluginDescri
             // Threads the window started (none are expected) end by the time the window is gone.
             int threads = countThreads();
 
-            for (int i = 0; i < 250 && threads != threadsBefore; ++i, threads = countThreads())
+            for (const Deadline deadline (5.0); ! deadline.passed() && threads != threadsBefore; threads = countThreads())
                 pump (20);
 
             if (threads != threadsBefore && threadMismatches++ == 0)
