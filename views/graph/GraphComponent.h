@@ -148,7 +148,6 @@ private:
     void paintTitleBackground (juce::Graphics&, const Frame&) const;
     void paintLevelGrid (juce::Graphics&, const Frame&) const;
     void paintShading (juce::Graphics&, const Frame&);
-    void paintMixArea (juce::Graphics&, const Frame&);
     void paintCurves (juce::Graphics&, const Frame&);
     void paintCallouts (juce::Graphics&, const Frame&);
     void paintBandSolo (juce::Graphics&, const Frame&) const;
@@ -213,7 +212,6 @@ private:
     std::vector<CalloutGroup> groups;
     std::vector<PlacedCallout> placed;
     juce::Path curvePath;   // one piece of a curve (see drawGlowingCurve)
-    juce::Path mixArea;     // the outline of the area under the mix (see paintMixArea)
     int curvePieceMaxPoints = 24, curvePieceMaxRows = 48;
     mutable juce::Path panelOutline;
     ShadingLayer shading;

@@ -290,8 +290,9 @@ void GraphComponent::paintLevelGrid (juce::Graphics& g, const Frame& f) const
 
 void GraphComponent::paintShading (juce::Graphics& g, const Frame& f)
 {
-    // The difference shading and the bars under its runs, drawn into the shading layer in this
-    // order and laid over the graph at once, then the area under the mix over them.
+    // The difference shading, the bars under its runs and then the area under the mix, all drawn
+    // into the shading layer in this order and laid over the graph at once: the framework never
+    // fills a path of a whole plot's height here.
     const auto sheen = f.mixPresent && mixLineShown && f.i1 > f.i0;
 
     if (! f.diffPresent && ! sheen)
@@ -333,65 +334,12 @@ void GraphComponent::paintShading (juce::Graphics& g, const Frame& f)
                           l.plotTop, l.plotBottom);
     }
 
-    shading.drawAndClear (g);
-
+    // The area under the mix: a faint sheen from the curve down to the plot's bottom.
     if (sheen)
-        paintMixArea (g, f);
-}
+        shading.fillBand (xs.data(), mixYs.data(), plotBottoms.data(), f.i0, f.i1, juce::Colours::white, 0.075f, 0.01f,
+                          l.plotTop, l.plotBottom);
 
-void GraphComponent::paintMixArea (juce::Graphics& g, const Frame& f)
-{
-    // A faint white sheen from the mix curve down to the plot's bottom, its opacity running from
-    // 0.075 at the plot's top to 0.01 at its bottom: some twenty steps of opacity over the plot's
-    // rows. Each run of rows that shares one is filled in one solid colour, inside the area's
-    // outline, at the display's pixels. The area covers most of the plot: a solid fill only
-    // blends, where a picture of the area laid over the plot would also be drawn and cleared.
-    const auto& l = f.layout;
-    const auto density = physicalPixels::densityOf (g);
-    const juce::Graphics::ScopedSaveState state (g);
-    g.addTransform (juce::AffineTransform::scale (1.0f / density));
-
-    mixArea.clear();
-    mixArea.startNewSubPath (xs[(size_t) f.i0] * density, l.plotBottom * density);
-
-    for (int i = f.i0; i <= f.i1; ++i)
-        mixArea.lineTo (xs[(size_t) i] * density, mixYs[(size_t) i] * density);
-
-    mixArea.lineTo (xs[(size_t) f.i1] * density, l.plotBottom * density);
-    mixArea.closeSubPath();
-
-    const auto area = mixArea.getBounds().getSmallestIntegerContainer().getIntersection (g.getClipBounds());
-    const auto offsets = physicalPixels::offsetsOf (g);
-    const auto gradientTop = l.plotTop * density, gradientSpan = (l.plotBottom - l.plotTop) * density;
-
-    const auto alphaOf = [&] (int row)
-    {
-        const auto t = gradientSpan > 0.0f ? juce::jlimit (0.0f, 1.0f, ((float) row + 0.5f - gradientTop) / gradientSpan) : 0.0f;
-        return (juce::uint8) juce::jlimit (0, 255, (int) ((0.075f + (0.01f - 0.075f) * t) * 255.0f + 0.5f));
-    };
-
-    // Runs are at most a band of rows high (see BandedFill.h); where the context's whole
-    // coordinates lie between the display's pixels, each run but the last ends a row short, so
-    // that neighbouring runs never share a row.
-    for (int top = area.getY(); top < area.getBottom();)
-    {
-        const auto alpha = alphaOf (top);
-        auto bottom = top + 1;
-
-        while (bottom < area.getBottom() && bottom - top < bandedFill::rowsPerBand && alphaOf (bottom) == alpha)
-            ++bottom;
-
-        const auto shortBy = bottom < area.getBottom() && offsets.down ? 1 : 0;
-        const juce::Graphics::ScopedSaveState run (g);
-
-        if (g.reduceClipRegion (juce::Rectangle<int>::leftTopRightBottom (area.getX(), top, area.getRight(), bottom - shortBy)))
-        {
-            g.setColour (juce::Colours::white.withAlpha (alpha));
-            g.fillPath (mixArea);
-        }
-
-        top = bottom;
-    }
+    shading.drawAndClear (g);
 }
 
 void GraphComponent::drawGlowingCurve (juce::Graphics& g, const std::vector<float>& ys, const Frame& f, juce::Colour colour)

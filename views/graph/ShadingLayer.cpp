@@ -164,8 +164,6 @@ void ShadingLayer::drawAndClear (juce::Graphics& g)
         return;
 
     juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    const auto height = image.getHeight();
-    const auto copies = physicalPixels::copiesFor (height);
 
     for (int c = 0; c < numColumns; ++c)
     {
@@ -175,18 +173,15 @@ void ShadingLayer::drawAndClear (juce::Graphics& g)
         if (w <= 0)
             break;
 
-        // At least a row for each copy, so that every column is drawn in as many copies.
         auto rows = dirtyRows[(size_t) c];
 
-        if (rows.getLength() < copies)
-        {
-            const auto start = juce::jmax (0, juce::jmin (rows.isEmpty() ? height : rows.getStart(), height - copies));
-            rows = { start, juce::jmin (height, start + copies) };
-        }
+        if (rows.isEmpty())
+            rows = { image.getHeight() - 1, image.getHeight() };
 
         // Only the column's rows: the framework's work follows the size of the image it draws.
         const juce::Rectangle<int> area (x, rows.getStart(), w, rows.getLength());
-        physicalPixels::draw (g, image.getClippedImage (area), pixelScale, area.getPosition(), copies);
+        physicalPixels::draw (g, image.getClippedImage (area), pixelScale, area.getPosition(),
+                              physicalPixels::copiesFor (image.getHeight()));
 
         for (int y = rows.getStart(); y < rows.getEnd(); ++y)
             std::memset (data.getPixelPointer (x, y), 0, (size_t) (w * data.pixelStride));

@@ -25,8 +25,8 @@ public:
                    float alphaTop, float alphaBottom, float gradientTop, float gradientBottom);
 
     /** Lays what was drawn since the last call over the graphics context, then clears it. Every
-        column is laid over in the same number of copies (transparent rows where nothing was drawn
-        in it), so the work of a paint does not depend on what the bands hold. */
+        column is laid over (one transparent row when nothing was drawn in it), so the work of a
+        paint does not depend on what the bands hold. */
     void drawAndClear (juce::Graphics& g);
 
     static constexpr int numColumns = 32;
