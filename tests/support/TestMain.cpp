@@ -2,12 +2,17 @@
 // touches the real user's files, and keeps the framework's message manager alive for the run.
 // Under a bare X server it first creates the window-manager atoms the framework assumes, and
 // keeps X errors about vanished windows from ending the process, as a host application does.
+// As host applications do, it ignores SIGPIPE: a write to a pipe or socket whose reader has gone
+// fails with an error the writer reports (the X library, the sanitizers' symbolizer, the test's
+// own output) instead of ending the process without a word. The test of the phone's writes puts
+// the default action back while it runs, so a write of ours that would raise it still fails it.
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
 #include "BareXServer.h"   // after the framework: the system's headers define plain names
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -18,6 +23,7 @@ int main (int argc, char** argv)
     if (mkdtemp (home.data()) == nullptr || setenv ("HOME", home.c_str(), 1) != 0)
         return 2;
 
+    std::signal (SIGPIPE, SIG_IGN);
     ::testing::InitGoogleTest (&argc, argv);
     tn::test::prepareBareXServer();
 
