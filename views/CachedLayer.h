@@ -15,7 +15,8 @@ namespace tn
 
     A layer that starts with the view's panel covers the view opaquely inside a border as wide as
     the panel's corners are round. That inside is then kept without an alpha channel, which the
-    renderer copies instead of blending, and the border apart in four strips with theirs. */
+    renderer copies instead of blending, and the border apart in four strips with theirs; a layer
+    that is opaque throughout is kept whole without one. */
 class CachedLayer
 {
 public:
@@ -39,9 +40,12 @@ public:
     const Counters& getCounters() const noexcept   { return counters; }
 
     /** Draws the layer of a view of the given size whose panel has rounded corners of the given
-        radius (0: the layer may be transparent anywhere), painting it first when needed. */
+        radius (0: the layer may be transparent anywhere), painting it first when needed. Where the
+        view covers part of it opaquely afterwards, the pixels under that rectangle may be left
+        out. */
     template <typename PaintLayer>
-    void draw (juce::Graphics& g, int width, int height, float cornerRadius, const Key& key, PaintLayer&& paintLayer)
+    void draw (juce::Graphics& g, int width, int height, float cornerRadius, const Key& key, PaintLayer&& paintLayer,
+               juce::Rectangle<int> coveredLater = {})
     {
         if (! enabled || width <= 0 || height <= 0)
         {
@@ -60,6 +64,8 @@ public:
             build (width, height, cornerRadius, paintLayer);
         }
 
+        const juce::Graphics::ScopedSaveState state (g);
+        g.excludeClipRegion (coveredLater);
         put (g, image, inside.getPosition());
 
         for (const auto& strip : border)
@@ -129,6 +135,13 @@ private:
         const auto edge = (int) std::ceil (cornerRadius * layerDensity) + 1;
         inside = full.getBounds().reduced (edge);
         border = {};
+
+        if (isOpaque (full, full.getBounds()))
+        {
+            image = full.convertedToFormat (juce::Image::RGB);
+            inside = full.getBounds();
+            return;
+        }
 
         if (cornerRadius <= 0.0f || inside.isEmpty() || ! isOpaque (full, inside))
         {

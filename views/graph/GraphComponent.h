@@ -3,7 +3,7 @@
 #include "GraphCurves.h"
 #include "GraphDifferences.h"
 #include "GraphLayout.h"
-#include "ShadingLayer.h"
+#include "PlotShading.h"
 
 #include "../CachedLayer.h"
 
@@ -143,11 +143,14 @@ private:
     float yOf (float db, const Frame&) const;
     void clipToPanel (juce::Graphics&, const Frame&) const;
     void clipToPanelRows (juce::Graphics&, const Frame&, float top, float bottom) const;
+    void paintGround (juce::Graphics&, const Frame&);
+    juce::Rectangle<int> plotPictureArea (const Frame&, float density) const;
+    void paintPlot (juce::Graphics&, const Frame&, float density, juce::Rectangle<int> area);
     void paintPanel (juce::Graphics&, const Frame&);
     void paintFrequencyGrid (juce::Graphics&, const Frame&) const;
     void paintTitleBackground (juce::Graphics&, const Frame&) const;
     void paintLevelGrid (juce::Graphics&, const Frame&) const;
-    void paintShading (juce::Graphics&, const Frame&);
+    void paintShading (const Frame&, float density, juce::Rectangle<int> area);
     void paintCurves (juce::Graphics&, const Frame&);
     void paintCallouts (juce::Graphics&, const Frame&);
     void paintBandSolo (juce::Graphics&, const Frame&) const;
@@ -214,7 +217,8 @@ private:
     juce::Path curvePath;   // one piece of a curve (see drawGlowingCurve)
     int curvePieceMaxPoints = 24, curvePieceMaxRows = 48;
     mutable juce::Path panelOutline;
-    ShadingLayer shading;
+    PlotShading shading;
+    juce::Image plotPicture;   // the plot's ground, grids and shading at the display's pixels (see paintPlot)
 
     // The panel, its grain and the title row's ground, drawn once per size, display density,
     // text size and skin.

@@ -147,19 +147,18 @@ void GraphComponent::paint (juce::Graphics& g)
     // The panel and the title row's ground depend on the size, the scale, the text size and the
     // skin only: a zoom gesture does not touch them.
     const CachedLayer::Key key { f.t, (float) vl::getSkinIndex() };
-    const auto paintPanelLayer = [&] (juce::Graphics& layer)
-    {
-        const juce::Graphics::ScopedSaveState saved (layer);
-        paintPanel (layer, f);
-        paintTitleBackground (layer, f);
-    };
+    const auto paintPanelLayer = [&] (juce::Graphics& layer) { paintGround (layer, f); };
 
-    panelLayer.draw (g, getWidth(), getHeight(), 6.0f * f.s, key, paintPanelLayer);
+    // The plot's picture brings the panel's pixels under the plot with it.
+    const auto density = physicalPixels::densityOf (g);
+    const auto plotArea = plotPictureArea (f, density);
+    const auto underPlot = juce::Rectangle<int>::leftTopRightBottom (
+        (int) std::ceil ((float) plotArea.getX() / density), (int) std::ceil ((float) plotArea.getY() / density),
+        (int) std::floor ((float) plotArea.getRight() / density), (int) std::floor ((float) plotArea.getBottom() / density));
+    panelLayer.draw (g, getWidth(), getHeight(), 6.0f * f.s, key, paintPanelLayer, underPlot.reduced (1));
 
     // The plot's content stays clear of the rounded corners, so it needs no clip of its own.
-    paintFrequencyGrid (g, f);
-    paintLevelGrid (g, f);
-    paintShading (g, f);
+    paintPlot (g, f, density, plotArea);
     paintCurves (g, f);
     paintCallouts (g, f);
     paintBandSolo (g, f);
@@ -181,7 +180,7 @@ void GraphComponent::paint (juce::Graphics& g)
         {
             const juce::Graphics::ScopedSaveState ground (g);
             g.reduceClipRegion (row);
-            paintPanelLayer (g);
+            paintGround (g, f);
         }
 
         clipToPanelRows (g, f, 0.0f, f.layout.plotTop);
@@ -204,6 +203,67 @@ void GraphComponent::clipToPanelRows (juce::Graphics& g, const Frame& f, float t
     // not of the whole graph's, on every paint.
     g.reduceClipRegion (juce::Rectangle<float> (0.0f, top, f.layout.width, bottom - top).getSmallestIntegerContainer());
     clipToPanel (g, f);
+}
+
+void GraphComponent::paintGround (juce::Graphics& g, const Frame& f)
+{
+    const juce::Graphics::ScopedSaveState saved (g);
+    paintPanel (g, f);
+    paintTitleBackground (g, f);
+}
+
+juce::Rectangle<int> GraphComponent::plotPictureArea (const Frame& f, float density) const
+{
+    // The plot, and the column either side of it that the curves' ends and the shading reach.
+    const auto& l = f.layout;
+    const auto area = juce::Rectangle<int>::leftTopRightBottom ((int) std::floor ((l.plotLeft - 1.0f) * density),
+                                                                (int) std::floor (l.plotTop * density),
+                                                                (int) std::ceil ((l.plotRight + 1.0f) * density),
+                                                                (int) std::ceil (l.plotBottom * density));
+    return area.getIntersection ({ physicalPixels::cover (getWidth(), density), physicalPixels::cover (getHeight(), density) });
+}
+
+void GraphComponent::paintPlot (juce::Graphics& g, const Frame& f, float density, juce::Rectangle<int> area)
+{
+    // The plot's ground, grids and shading are put together in a picture of its own at the
+    // display's pixels, which then goes to the window as a plain copy: the shading is blended
+    // into the picture row by row (see PlotShading), several times faster than the renderer
+    // blends a picture of the shading over the window.
+    if (! area.isEmpty())
+    {
+        // The picture takes one column more than it shows where the graph has it: the renderer
+        // blends the last column inside a clip a level short where a path it clips to reaches
+        // beyond, and the panel's ground painted afresh (the uncached paint) clips to the panel.
+        const auto pictureWidth = juce::jmin (area.getWidth() + 1, physicalPixels::cover (getWidth(), density) - area.getX());
+
+        if (plotPicture.getWidth() != pictureWidth || plotPicture.getHeight() != area.getHeight())
+            plotPicture = juce::Image (juce::Image::RGB, pictureWidth, area.getHeight(), true, juce::SoftwareImageType());
+
+        {
+            juce::Graphics picture (plotPicture);
+            picture.addTransform (juce::AffineTransform::scale (density).translated ((float) -area.getX(), (float) -area.getY()));
+
+            if (panelLayer.enabled)
+                panelLayer.redraw (picture, getLocalBounds());
+            else
+                paintGround (picture, f);
+
+            paintFrequencyGrid (picture, f);
+            paintLevelGrid (picture, f);
+        }
+
+        paintShading (f, density, area);
+        physicalPixels::draw (g, pictureWidth > area.getWidth() ? plotPicture.getClippedImage (area.withZeroOrigin()) : plotPicture,
+                              density, area.getPosition());
+    }
+
+    // The frequency labels under the plot.
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.excludeClipRegion (juce::Rectangle<float> ((float) area.getX(), (float) area.getY(), (float) area.getWidth(),
+                                                 (float) area.getHeight())
+                             .transformedBy (juce::AffineTransform::scale (1.0f / density))
+                             .getSmallestIntegerContainer());
+    paintFrequencyGrid (g, f);
 }
 
 void GraphComponent::paintPanel (juce::Graphics& g, const Frame& f)
@@ -288,11 +348,10 @@ void GraphComponent::paintLevelGrid (juce::Graphics& g, const Frame& f) const
     });
 }
 
-void GraphComponent::paintShading (juce::Graphics& g, const Frame& f)
+void GraphComponent::paintShading (const Frame& f, float density, juce::Rectangle<int> area)
 {
-    // The difference shading, the bars under its runs and then the area under the mix, all drawn
-    // into the shading layer in this order and laid over the graph at once: the framework never
-    // fills a path of a whole plot's height here.
+    // The difference shading, the bars under its runs and then the area under the mix, blended
+    // over the plot's picture in this order.
     const auto sheen = f.mixPresent && mixLineShown && f.i1 > f.i0;
 
     if (! f.diffPresent && ! sheen)
@@ -300,7 +359,7 @@ void GraphComponent::paintShading (juce::Graphics& g, const Frame& f)
 
     const auto& l = f.layout;
     const auto& skin = vl::getSkin();
-    shading.prepare (getWidth(), getHeight(), physicalPixels::densityOf (g));
+    shading.target (plotPicture, area.getPosition(), density);
     barTops.assign ((size_t) f.n, l.plotBottom - 3.0f * f.s);
     plotBottoms.assign ((size_t) f.n, l.plotBottom);
     runs.clear();
@@ -339,7 +398,6 @@ void GraphComponent::paintShading (juce::Graphics& g, const Frame& f)
         shading.fillBand (xs.data(), mixYs.data(), plotBottoms.data(), f.i0, f.i1, juce::Colours::white, 0.075f, 0.01f,
                           l.plotTop, l.plotBottom);
 
-    shading.drawAndClear (g);
 }
 
 void GraphComponent::drawGlowingCurve (juce::Graphics& g, const std::vector<float>& ys, const Frame& f, juce::Colour colour)

@@ -446,6 +446,43 @@ TEST_F (PaintFixture, CachedLayersOnDisplaysOfOtherDensities)
     }
 }
 
+TEST_F (PaintFixture, ThePlotsPictureLeavesNoPixelOfThePanelUnpainted)
+{
+    // The plot is put together in a picture of its own and the panel is left out under it: on
+    // displays of several densities, with the view's origin between physical pixels, every pixel
+    // of the panel inside its rounded corners is painted over the window's old pixels.
+    const auto s = SnapshotBuilder().mix (-30.0f).reference (-26.0f).differenceRun (80.0f, 300.0f, 4.0f).build();
+    const juce::Colour old (0xffff00ff);
+
+    for (const auto density : { 1.0f, 1.5f, 2.2f })
+    {
+        SCOPED_TRACE (testing::Message() << "density " << density);
+        const auto g = makeGraph (&s);
+        g->setSize (600, 300);
+        const auto corner = 6.0f * std::min (300.0f / 225.0f, 600.0f / 470.0f);   // the graph's scale: 1.28
+        const auto w = juce::roundToInt (601.0f * density), h = juce::roundToInt (301.0f * density);
+        juce::Image image (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
+
+        for (int paint = 0; paint < 2; ++paint)   // the first builds the cached layers
+        {
+            image.clear (image.getBounds(), old);
+            juce::Graphics graphics (image);
+            graphics.addTransform (juce::AffineTransform::scale (density));
+            graphics.setOrigin (1, 1);
+            g->paintEntireComponent (graphics, false);
+        }
+
+        const auto inside = juce::Rectangle<float> (1.0f, 1.0f, 600.0f, 300.0f).reduced (corner + 1.0f) * density;
+        int unpainted = 0;
+
+        for (auto y = (int) inside.getY(); y < (int) inside.getBottom(); ++y)
+            for (auto x = (int) inside.getX(); x < (int) inside.getRight(); ++x)
+                unpainted += image.getPixelAt (x, y) == old ? 1 : 0;
+
+        EXPECT_EQ (unpainted, 0);
+    }
+}
+
 TEST_F (PaintFixture, CurvesStrokedInPiecesCoverWhatTheWholeStrokeCovers)
 {
     // Jagged curves, steep enough that pieces end on their rows as well as on their points, on
