@@ -231,9 +231,9 @@ void GraphComponent::paintPlot (juce::Graphics& g, const Frame& f, float density
     // blends a picture of the shading over the window.
     if (! area.isEmpty())
     {
-        // The picture takes one column more than it shows where the graph has it: the renderer
-        // blends the last column inside a clip a level short where a path it clips to reaches
-        // beyond, and the panel's ground painted afresh (the uncached paint) clips to the panel.
+        // The picture is a column wider than what it shows, where the graph has that column: the
+        // uncached paint clips the panel's ground to its rounded outline, and where that outline
+        // reaches past the picture's last column, the renderer fills that column a level short.
         const auto pictureWidth = juce::jmin (area.getWidth() + 1, physicalPixels::cover (getWidth(), density) - area.getX());
 
         if (plotPicture.getWidth() != pictureWidth || plotPicture.getHeight() != area.getHeight())
@@ -397,7 +397,6 @@ void GraphComponent::paintShading (const Frame& f, float density, juce::Rectangl
     if (sheen)
         shading.fillBand (xs.data(), mixYs.data(), plotBottoms.data(), f.i0, f.i1, juce::Colours::white, 0.075f, 0.01f,
                           l.plotTop, l.plotBottom);
-
 }
 
 void GraphComponent::drawGlowingCurve (juce::Graphics& g, const std::vector<float>& ys, const Frame& f, juce::Colour colour)

@@ -152,13 +152,13 @@ void PlotShading::fillBand (const float* xs, const float* ysA, const float* ysB,
         if (pyTo <= pyFrom)
             continue;
 
-        const auto edgeTo = juce::jlimit (pyFrom, pyTo, (int) std::ceil (innerTop));
-        const auto edgeFrom = juce::jlimit (edgeTo, pyTo, (int) std::floor (innerBottom));
+        const auto wholeTop = juce::jlimit (pyFrom, pyTo, (int) std::ceil (innerTop));
+        const auto wholeBottom = juce::jlimit (wholeTop, pyTo, (int) std::floor (innerBottom));
 
-        if (edgeFrom > edgeTo)
+        if (wholeBottom > wholeTop)
         {
-            from = edgeTo;
-            to = edgeFrom;
+            from = wholeTop;
+            to = wholeBottom;
         }
 
         const auto blendEdge = [&] (int py)
@@ -176,10 +176,10 @@ void PlotShading::fillBand (const float* xs, const float* ysA, const float* ysB,
             reinterpret_cast<juce::PixelRGB*> (data.getPixelPointer (px, py))->blend (c);
         };
 
-        for (int py = pyFrom; py < edgeTo; ++py)
+        for (int py = pyFrom; py < wholeTop; ++py)
             blendEdge (py);
 
-        for (int py = edgeFrom; py < pyTo; ++py)
+        for (int py = wholeBottom; py < pyTo; ++py)
             blendEdge (py);
     }
 
