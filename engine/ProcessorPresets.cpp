@@ -4,6 +4,7 @@
 #include "TonmirraProcessor.h"
 
 #include "state/LayoutTree.h"
+#include "state/SavedNumbers.h"
 #include "state/SavedTrees.h"
 #include "state/StateMigration.h"
 #include "../shared/GuardedXml.h"
@@ -103,10 +104,11 @@ void TonmirraProcessor::applyPreset (const juce::ValueTree& preset)
         if (! params.hasProperty (id) || parameter == nullptr)
             continue;
 
-        // A value that is not a finite number says nothing; the parameter keeps its value.
-        const auto value = (float) params.getProperty (id);
+        // A value that is not a number says nothing; the parameter keeps its value.
+        const auto number = readSavedNumber (params.getProperty (id));
+        const auto value = (float) number.value_or (0.0);
 
-        if (! std::isfinite (value))
+        if (! number || ! std::isfinite (value))
             continue;
 
         const auto& range = parameter->getNormalisableRange();

@@ -7,6 +7,7 @@
 #include "TonmirraProcessor.h"
 
 #include "state/LayoutTree.h"
+#include "state/SavedNumbers.h"
 #include "state/SavedTrees.h"
 #include "state/StateMigration.h"
 #include "../shared/GuardedXml.h"
@@ -51,14 +52,10 @@ namespace
         return first;
     }
 
-    bool isFiniteNumber (const juce::var& value)
+    /** A saved number as it will be written again, or 0 when the value is none. */
+    double numberOrZero (const juce::var& value)
     {
-        return std::isfinite ((double) value);
-    }
-
-    double finiteOrZero (const juce::var& value)
-    {
-        return isFiniteNumber (value) ? (double) value : 0.0;
+        return asWrittenNumber (readSavedNumber (value).value_or (0.0));
     }
 
     juce::StringArray parameterIdsOf (const juce::Array<juce::AudioProcessorParameter*>& parameters)
@@ -74,8 +71,10 @@ namespace
 
     /** One "PARAM" child with a value for every parameter, and none for the ids older versions
         wrote, which the migration has read: a parameter that the state lacks, or whose value is
-        not a finite number, takes its default. (Left without a value, it would keep its current
-        value now and be saved without one.) */
+        not a number (readSavedNumber), takes its default. (Left without a value, it would keep its
+        current value now and be saved without one.) A value is kept as the number it will be
+        written as: the parameter state writes back the text it was given while that text reads
+        as the parameter's value, and text of any other form would be saved again as it came. */
     void completeParams (juce::ValueTree& state, const juce::Array<juce::AudioProcessorParameter*>& parameters)
     {
         const auto ids = parameterIdsOf (parameters);
@@ -89,8 +88,13 @@ namespace
 
             if (! ids.contains (child.getProperty ("id").toString()))
                 state.removeChild (i, nullptr);
-            else if (child.hasProperty ("value") && ! isFiniteNumber (child.getProperty ("value")))
-                child.removeProperty ("value", nullptr);
+            else if (const auto* value = child.getPropertyPointer ("value"))
+            {
+                if (const auto number = readSavedNumber (*value))
+                    child.setProperty ("value", asWrittenNumber (*number), nullptr);
+                else
+                    child.removeProperty ("value", nullptr);
+            }
         }
 
         for (auto* parameter : parameters)
@@ -160,8 +164,8 @@ namespace
 
         if (const auto refFile = takeChildren (state, refFileType); refFile.isValid())
             children.refFile = makeRefFile (existingFilePath (refFile.getProperty ("path").toString()),
-                                            finiteOrZero (refFile.getProperty ("start", 0.0)),
-                                            finiteOrZero (refFile.getProperty ("end", 0.0)),
+                                            numberOrZero (refFile.getProperty ("start", 0.0)),
+                                            numberOrZero (refFile.getProperty ("end", 0.0)),
                                             (int) refFile.getProperty ("mode", 0) == 1 ? 1 : 0);
 
         return children;
