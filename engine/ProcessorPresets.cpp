@@ -55,12 +55,13 @@ juce::ValueTree TonmirraProcessor::createPresetTree()
     juce::ValueTree params (presetParamsType);
 
     for (const auto* id : presetParameterIds)
-        params.setProperty (id, (double) parameters.getRawParameterValue (id)->load(), nullptr);
+        params.setProperty (id, asWrittenParameterValue (*parameters.getParameter (id), parameters.getRawParameterValue (id)->load()),
+                            nullptr);
 
     preset.appendChild (params, nullptr);
 
     if (uiState.isValid())
-        preset.appendChild (uiState.createCopy(), nullptr);
+        preset.appendChild (layoutAsSaved (uiState), nullptr);
 
     return preset;
 }
@@ -111,8 +112,7 @@ void TonmirraProcessor::applyPreset (const juce::ValueTree& preset)
         if (! number || ! std::isfinite (value))
             continue;
 
-        const auto& range = parameter->getNormalisableRange();
-        parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (value)));
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) asWrittenParameterValue (*parameter, value)));
     }
 
     const auto savedLayout = preset.getChildWithName (layoutType);
@@ -120,7 +120,7 @@ void TonmirraProcessor::applyPreset (const juce::ValueTree& preset)
     if (savedLayout.isValid())
     {
         uiState = createDefaultLayout();
-        uiState.copyPropertiesFrom (layoutFromSaved (savedLayout), nullptr);
+        uiState.copyPropertiesFrom (layoutAsSaved (savedLayout), nullptr);
         uiState.setProperty ("layout", 3, nullptr);
     }
 }

@@ -12,8 +12,6 @@
 #include "state/StateMigration.h"
 #include "../shared/GuardedXml.h"
 
-#include <cmath>
-
 namespace tn
 {
 
@@ -72,30 +70,16 @@ namespace
     /** One "PARAM" child with a value for every parameter, and none for the ids older versions
         wrote, which the migration has read: a parameter that the state lacks, or whose value is
         not a number (readSavedNumber), takes its default. (Left without a value, it would keep its
-        current value now and be saved without one.) A value is kept as the number it will be
-        written as: the parameter state writes back the text it was given while that text reads
-        as the parameter's value, and text of any other form would be saved again as it came. */
+        current value now and be saved without one.) Each value is the one the parameter will
+        hold, as it is written (asWrittenParameterValue): the parameter state keeps the value it
+        is given where the parameter held that one already, and would save it again as it came. */
     void completeParams (juce::ValueTree& state, const juce::Array<juce::AudioProcessorParameter*>& parameters)
     {
         const auto ids = parameterIdsOf (parameters);
 
         for (int i = state.getNumChildren(); --i >= 0;)
-        {
-            auto child = state.getChild (i);
-
-            if (! child.hasType (paramType))
-                continue;
-
-            if (! ids.contains (child.getProperty ("id").toString()))
+            if (state.getChild (i).hasType (paramType) && ! ids.contains (state.getChild (i).getProperty ("id").toString()))
                 state.removeChild (i, nullptr);
-            else if (const auto* value = child.getPropertyPointer ("value"))
-            {
-                if (const auto number = readSavedNumber (*value))
-                    child.setProperty ("value", asWrittenNumber (*number), nullptr);
-                else
-                    child.removeProperty ("value", nullptr);
-            }
-        }
 
         for (auto* parameter : parameters)
         {
@@ -113,9 +97,20 @@ namespace
                 state.appendChild (param, nullptr);
             }
 
-            if (! param.hasProperty ("value"))
-                param.setProperty ("value", ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
+            const auto value = readSavedNumber (param.getProperty ("value"))
+                                   .value_or ((double) ranged->convertFrom0to1 (ranged->getDefaultValue()));
+            param.setProperty ("value", asWrittenParameterValue (*ranged, value), nullptr);
         }
+    }
+
+    /** The parameters' values in a state about to be saved, each as it is written: what a restore
+        of the saved state leaves in the parameters, whatever they held before. */
+    void writeParamsAsRestored (juce::ValueTree& state, const juce::Array<juce::AudioProcessorParameter*>& parameters)
+    {
+        for (const auto* parameter : parameters)
+            if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter))
+                if (auto param = state.getChildWithProperty ("id", ranged->paramID); param.hasType (paramType))
+                    param.setProperty ("value", asWrittenParameterValue (*ranged, (double) param.getProperty ("value")), nullptr);
     }
 
     juce::ValueTree makeRefFile (const juce::String& path, double start, double end, int mode)
@@ -155,7 +150,7 @@ namespace
         StateChildren children;
 
         if (const auto ui = takeChildren (state, layoutType); ui.isValid())
-            children.ui = layoutFromSaved (ui);
+            children.ui = layoutAsSaved (ui);
 
         if (const auto link = takeChildren (state, linkType); link.isValid())
             children.link = makeLink (linkAvailable && (bool) link.getProperty ("send", false),
@@ -188,11 +183,17 @@ void TonmirraProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     auto state = parameters.copyState();
     state.setProperty ("smoothingVersion", 2, nullptr);
+    writeParamsAsRestored (state, getParameters());
 
     for (const auto* type : { &layoutType, &legacyReferenceType, &refFileType, &linkType })
         takeChildren (state, *type);
 
-    for (const auto& child : { children.ui, children.refFile, children.link })
+    // The layout in the order and form a restore reads it: a layout that was restored in place
+    // keeps the order of the keys it had, and the window adds keys where they were missing.
+    if (children.ui.isValid())
+        state.appendChild (layoutAsSaved (children.ui), nullptr);
+
+    for (const auto& child : { children.refFile, children.link })
         if (child.isValid())
             state.appendChild (child, nullptr);
 

@@ -138,7 +138,7 @@ juce::ValueTree TonmirraProcessor::createDefaultLayout()
     return layout;
 }
 
-juce::ValueTree layoutFromSaved (const juce::ValueTree& saved)
+juce::ValueTree layoutAsSaved (const juce::ValueTree& saved)
 {
     juce::ValueTree layout (layoutType);
 

@@ -53,4 +53,23 @@ double asWrittenNumber (double value)
     return value;
 }
 
+double asWrittenParameterValue (const juce::RangedAudioParameter& parameter, double value)
+{
+    const auto& range = parameter.getNormalisableRange();
+    auto held = (float) juce::jlimit ((double) range.start, (double) range.end, value);
+
+    // The conversion there and back settles on a value that it keeps within a step or two.
+    for (int step = 0; step < 8; ++step)
+    {
+        const auto next = parameter.convertFrom0to1 (parameter.convertTo0to1 (held));
+
+        if (next == held)
+            break;
+
+        held = next;
+    }
+
+    return asWrittenNumber ((double) held);
+}
+
 } // namespace tn

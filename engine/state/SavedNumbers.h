@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <optional>
 
@@ -21,5 +21,12 @@ std::optional<double> readSavedNumber (const juce::var& value);
     back as the value they came from; what is written from the value this returns reads back as
     it. */
 double asWrittenNumber (double value);
+
+/** A parameter's value (in its own units) as it is written: the legal value that the parameter
+    holds once it is given this value, whichever value it held before, written asWrittenNumber.
+    (Given a value, a parameter holds it converted to its 0..1 range and back; that is not always
+    the value it was given, while the parameter state keeps the value it was given where the
+    parameter held that one already.) */
+double asWrittenParameterValue (const juce::RangedAudioParameter& parameter, double value);
 
 } // namespace tn
