@@ -23,6 +23,16 @@ namespace
                                                  ParamIds::tilt, ParamIds::relative, ParamIds::bandSolo,
                                                  ParamIds::xoverLow, ParamIds::xoverHigh, ParamIds::mono,
                                                  ParamIds::side };
+
+    /** A layout as a preset holds it and as loading the preset leaves it: its keys as states and
+        presets keep them, with the marker that sizes the window from its panels (a preset's
+        window size is never applied, whatever marker its file has). */
+    juce::ValueTree presetLayout (const juce::ValueTree& layout)
+    {
+        auto withMarker = layout.createCopy();
+        withMarker.setProperty ("layout", 3, nullptr);
+        return layoutAsSaved (withMarker);
+    }
 }
 
 juce::File TonmirraProcessor::getPresetsFolder()
@@ -61,7 +71,7 @@ juce::ValueTree TonmirraProcessor::createPresetTree()
     preset.appendChild (params, nullptr);
 
     if (uiState.isValid())
-        preset.appendChild (layoutAsSaved (uiState), nullptr);
+        preset.appendChild (presetLayout (uiState), nullptr);
 
     return preset;
 }
@@ -120,8 +130,7 @@ void TonmirraProcessor::applyPreset (const juce::ValueTree& preset)
     if (savedLayout.isValid())
     {
         uiState = createDefaultLayout();
-        uiState.copyPropertiesFrom (layoutAsSaved (savedLayout), nullptr);
-        uiState.setProperty ("layout", 3, nullptr);
+        uiState.copyPropertiesFrom (presetLayout (savedLayout), nullptr);
     }
 }
 
