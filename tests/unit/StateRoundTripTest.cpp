@@ -186,13 +186,17 @@ TEST (StateRoundTrip, AMyDefaultJustUnderTheLimitLeavesStatesAndPresetsThatLoad)
     EXPECT_EQ (1.0f, plainValue (*p, ParamIds::tilt)) << "the default was applied";
     EXPECT_TRUE ((bool) p->uiState.getProperty ("sidebar"));
 
+    // What that instance saves loads into a new one, which saves it the same.
     const auto state = saveState (*p);
     file.deleteFile();
     auto q = makeProcessorFor (vst3);
-    expectHolds (fuzz::stateRoundTrip (*q, state.getData(), state.getSize()));
+    const auto r = fuzz::stateRoundTrip (*q, state.getData(), state.getSize());
+    EXPECT_EQ (state, r.first) << state.getSize() << " bytes saved";
+    expectHolds (r);
 
     const auto presetFile = makeTempFolder ("presets").getChildFile ("from default.tnpreset");
     ASSERT_TRUE (p->savePresetFile (presetFile));
+    EXPECT_TRUE (q->loadPresetFile (presetFile)) << presetFile.getSize() << " bytes saved";
     expectHolds (fuzz::presetRoundTrip (*q, presetFile));
 }
 
