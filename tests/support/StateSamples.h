@@ -101,6 +101,7 @@ inline std::vector<StateSample> stateSamples (int junkLength)
     state ("smoothing version 1", "<PARAM id=\"smoothing\" value=\"0\"/>", "smoothingVersion=\"1\"");
     state ("mono and side in one", "<PARAM id=\"msSolo\" value=\"2\"/>", "");
     state ("mono and side in one and mono", "<PARAM id=\"msSolo\" value=\"2\"/><PARAM id=\"mono\" value=\"1\"/>", "");
+    state ("mono and side in one and side", "<PARAM id=\"side\" value=\"-5\"/><PARAM id=\"msSolo\" value=\"2\"/>", "");
     state ("three band flags",
            "<PARAM id=\"soloLow\" value=\"1\"/><PARAM id=\"soloMid\" value=\"0\"/><PARAM id=\"soloHigh\" value=\"1\"/>", "");
     state ("older reference child", "<Reference path=\"/old/song.wav\" start=\"3\"/><PARAM id=\"tilt\" value=\"1\"/>");

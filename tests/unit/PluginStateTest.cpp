@@ -230,6 +230,7 @@ TEST (PluginState, OlderStatesAreMigrated)
         { "", "<PARAM id=\"msSolo\" value=\"0.8\"/>", { { "mono", 1 }, { "side", 0 } } },
         { "", "<PARAM id=\"msSolo\" value=\"0\"/>", { { "mono", 0 }, { "side", 0 } } },
         { "", "<PARAM id=\"msSolo\" value=\"2\"/><PARAM id=\"mono\" value=\"1\"/>", { { "mono", 1 }, { "side", 0 } } },
+        { "", "<PARAM id=\"side\" value=\"0\"/><PARAM id=\"msSolo\" value=\"2\"/>", { { "mono", 0 }, { "side", 1 } } },
         { "", "<PARAM id=\"soloLow\" value=\"1\"/><PARAM id=\"soloMid\" value=\"0\"/><PARAM id=\"soloHigh\" value=\"1\"/>",
           { { "bandSolo", 6 } } },
         { "", "<PARAM id=\"soloLow\" value=\"1\"/><PARAM id=\"soloMid\" value=\"1\"/><PARAM id=\"soloHigh\" value=\"1\"/>",

@@ -10,6 +10,7 @@
 #include "tests/support/StateSamples.h"
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -53,7 +54,12 @@ namespace
 
     void report (const tn::fuzz::RoundTrip& r)
     {
-        const auto text = [] (const juce::MemoryBlock& b) { return juce::String::fromUTF8 ((const char*) b.getData(), (int) b.getSize()); };
+        // A chunk's text follows its eight header bytes; a preset file is text throughout.
+        const auto text = [] (const juce::MemoryBlock& b)
+        {
+            const auto skip = b.getSize() >= 9 && std::memcmp (b.getData(), "VC2!", 4) == 0 ? 8 : 0;
+            return juce::String::fromUTF8 ((const char*) b.getData() + skip, (int) b.getSize() - skip);
+        };
         std::fprintf (stderr, "round trip broken: the first save %s\n--- first (%d bytes)\n%s\n--- second (%d bytes)\n%s\n",
                       r.firstLoads ? "loads" : "does NOT load", (int) r.first.getSize(), text (r.first).toRawUTF8(),
                       (int) r.second.getSize(), text (r.second).toRawUTF8());
