@@ -147,6 +147,36 @@ TEST (StateRoundTrip, APresetSavedFromAnyLayoutLoadsToTheSameBytes)
     }
 }
 
+TEST (StateRoundTrip, TheLongestReferencePathSavesWhatLoadsToTheSameBytes)
+{
+    // The one saved value whose length the plug-in does not fix is the reference file's path, and
+    // it names an existing file: the system limits it (4096 bytes here). A path near that limit,
+    // of characters that are written back escaped at several bytes each.
+    auto folder = makeTempFolder ("paths");
+    const auto name = juce::String::repeatedString (juce::String::fromUTF8 ("\xe2\x82\xac&\""), 40);   // 200 bytes
+
+    while (folder.getFullPathName().getNumBytesAsUTF8() + name.getNumBytesAsUTF8() + 1 + 9 < 4096)
+        folder = folder.getChildFile (name);
+
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = folder.getChildFile ("song.wav");
+    ASSERT_TRUE (writeAudioFile (file, makeSine (2, 44100, 44100.0, 440.0, 0.5f), 44100.0, 16));
+    ASSERT_GT (file.getFullPathName().getNumBytesAsUTF8(), 3800);
+
+    auto p = makeProcessorFor (vst3);
+    p->loadReference (file);
+    ASSERT_TRUE (pumpUntil ([&p] { return p->hasReference() && ! p->isLoading(); }, 20000));
+
+    const auto saved = saveState (*p);
+    EXPECT_TRUE (chunkText (saved).contains ("&#8364;&amp;&quot;&#8364;"));
+    EXPECT_LT (saved.getSize(), 20000u);
+
+    auto q = makeProcessorFor (vst3);
+    const auto r = fuzz::stateRoundTrip (*q, saved.getData(), saved.getSize());
+    EXPECT_EQ (saved, r.first);
+    expectHolds (r);
+}
+
 /** A state or preset document padded with junk in two layout keys to that many bytes of text; the
     junk is of characters that are written back escaped, several bytes for one. */
 juce::String paddedTo (const juce::String& head, const juce::String& tail, int bytes)
