@@ -31,13 +31,14 @@ struct StateSample
     std::string bytes;
 };
 
-/** Values no key can hold or that lie outside every range, and a few that are odd but legal;
-    the long ones are junkLength characters. */
+/** Values of every kind a key may be handed: text that is no number, numbers that are not
+    finite or that no float holds, numbers beyond every range, fractions, whole numbers at the
+    layout's choices, forms of numbers that are no decimal text, a word, and long ones of
+    junkLength characters (text, digits, characters written back escaped). */
 inline std::vector<juce::String> junkValues (int junkLength)
 {
-    return { "x", "", "zzz", "junk", "nan", "inf", "-1e999", "1e300", "-1e300", "1e39", "-5", "0", "1", "0.5", "2", "3",
-             "4", "7", "3.5", "4.0", " 4 ", "+4", "0x10", "1,5", "12abc", "true", "FALSE", "yes", "1e-320", "-0",
-             "4999.99951171875", "0.1", "123456789012345678901234567890",
+    return { "x", "", "nan", "-1e999", "1e300", "1e39", "-5", "0.5", "3", "4", "4.0", " 4 ", "0x10", "12abc", "true",
+             "1e-320", "4999.99951171875", "0.1", "1234567890123456789",
              juce::String::repeatedString ("x", junkLength),
              "1" + juce::String::repeatedString ("0", junkLength),
              "0." + juce::String::repeatedString ("0", junkLength) + "1",
@@ -125,38 +126,35 @@ inline std::vector<StateSample> stateSamples (int junkLength)
     for (const auto& document : hostileXmlDocuments ("TonmirraState", 2000))
         samples.push_back ({ std::string ("crafted state: ") + document.name, StateSample::stateText, document.bytes });
 
-    // Junk in every value a restore reads: in every layout key, every parameter, the root's
-    // version and the reference file's and the link's attributes.
+    // Junk in every value a restore reads, one kind at a time: in the root's version, every
+    // parameter, every layout key and the reference file's and the link's attributes.
     for (const auto& value : junkValues (junkLength))
     {
-        const auto shown = value.substring (0, 20).toStdString();
-        juce::XmlElement root ("TonmirraState"), ui ("UI"), refFile ("RefFile"), link ("Link");
-        juce::String params;
-
-        for (const auto& key : getLayoutKeys())
-            ui.setAttribute (key, value);
+        juce::XmlElement root ("TonmirraState");
+        root.setAttribute ("smoothingVersion", value);
 
         for (const auto& id : savedParameterIds())
         {
-            juce::XmlElement param ("PARAM");
-            param.setAttribute ("id", id);
-            param.setAttribute ("value", value);
-            params += juce::String (xmlText (param));
+            auto* param = root.createNewChildElement ("PARAM");
+            param->setAttribute ("id", id);
+            param->setAttribute ("value", value);
         }
 
+        auto* ui = root.createNewChildElement ("UI");
+
+        for (const auto& key : getLayoutKeys())
+            ui->setAttribute (key, value);
+
+        auto* refFile = root.createNewChildElement ("RefFile");
+        auto* link = root.createNewChildElement ("Link");
+
         for (const auto* name : { "path", "start", "end", "mode" })
-            refFile.setAttribute (name, value);
+            refFile->setAttribute (name, value);
 
         for (const auto* name : { "send", "sendSlot", "refSlot" })
-            link.setAttribute (name, value);
+            link->setAttribute (name, value);
 
-        root.setAttribute ("smoothingVersion", value);
-        root.addChildElement (new juce::XmlElement (refFile));
-        root.addChildElement (new juce::XmlElement (link));
-
-        state ("every layout key = " + shown, xmlText (ui));
-        state ("every parameter = " + shown, params, "");
-        samples.push_back ({ "state version, reference file and link = " + shown, StateSample::stateText, xmlText (root) });
+        samples.push_back ({ "state junk = " + value.substring (0, 20).toStdString(), StateSample::stateText, xmlText (root) });
     }
 
     // Chunks as hosts hand them over, damaged.

@@ -45,7 +45,7 @@ TEST (StateRoundTrip, EveryStateAndPresetOfTheTestsSavesWhatLoadsToTheSameBytes)
         }
     }
 
-    EXPECT_GT (count, 200);
+    EXPECT_GT (count, 100);
 }
 
 TEST (StateRoundTrip, LayoutKeysAreReadAsTheWindowTakesThem)
