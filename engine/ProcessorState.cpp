@@ -205,7 +205,7 @@ void TonmirraProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto xml = readStateXml (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
+    if (xml == nullptr || ! isSavedState (*xml, parameters.state.getType()))
         return;
 
     auto state = readSavedState (*xml, parameterIdsOf (getParameters()));

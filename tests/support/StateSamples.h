@@ -120,6 +120,11 @@ inline std::vector<StateSample> stateSamples (int junkLength)
            "<UI layout=\"4\" width=\"1500\" zz=\"1\" height=\"700\"><Child c=\"3\"/></UI>"
            "<RefFile path=\"\" start=\"0\" end=\"0\" mode=\"1\" extra=\"e\"/><Link send=\"1\" sendSlot=\"7\" refSlot=\"-2\"><More/></Link>",
            "smoothingVersion=\"2\" zz=\"1\"");
+    state ("elements and attributes of another case",
+           "<PARAM id=\"tilt\" value=\"1\"/><PARaM id=\"smoothing\" value=\"5\"/><param id=\"tilt\" value=\"4\"/>"
+           "<ui layout=\"4\" width=\"1500\"/><UI Width=\"900\"/><refFile mode=\"1\"/><LINK refSlot=\"2\"/>");
+    state ("root of another case", "", "smoothingVersion=\"2\"");
+    samples.back().bytes = "<tonmirraState><PARAM id=\"tilt\" value=\"4\"/></tonmirraState>";
     state ("another root", "", "smoothingVersion=\"2\"");
     samples.back().bytes = "<OtherPluginState><PARAM id=\"tilt\" value=\"4\"/></OtherPluginState>";
 
@@ -201,6 +206,9 @@ inline std::vector<StateSample> stateSamples (int junkLength)
                         "relative=\"0.2\" tilt=\"nan\" speed=\"inf\" mono=\"2.6\"/>"));
     preset ("preset layout only", presetWith ("<Params/><UI layout=\"4\" width=\"1500\" fmin=\"nan\"/>"));
     preset ("preset of another root", "<?xml version=\"1.0\"?><TonmirraState version=\"2\"><Params tilt=\"4\"/></TonmirraState>");
+    preset ("preset of another case", "<tonmirraPreset version=\"2\"><Params tilt=\"4\"/></tonmirraPreset>");
+    preset ("preset children of another case",
+            presetWith ("<params tilt=\"4\"/><Params tilt=\"1\"/><ui width=\"900\"/><UI Width=\"800\" sidebar=\"1\"/>"));
     preset ("preset cut short", "<TonmirraPreset version=\"2\"><Params tilt=\"4\"/><UI width=\"900\"/>");
     preset ("empty preset", "");
 
