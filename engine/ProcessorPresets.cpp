@@ -4,6 +4,7 @@
 #include "TonmirraProcessor.h"
 
 #include "state/LayoutTree.h"
+#include "state/SavedNumbers.h"
 #include "state/SavedTrees.h"
 #include "state/StateMigration.h"
 #include "../shared/GuardedXml.h"
@@ -22,6 +23,16 @@ namespace
                                                  ParamIds::tilt, ParamIds::relative, ParamIds::bandSolo,
                                                  ParamIds::xoverLow, ParamIds::xoverHigh, ParamIds::mono,
                                                  ParamIds::side };
+
+    /** A layout as a preset holds it and as loading the preset leaves it: its keys as states and
+        presets keep them, with the marker that sizes the window from its panels (a preset's
+        window size is never applied, whatever marker its file has). */
+    juce::ValueTree presetLayout (const juce::ValueTree& layout)
+    {
+        auto withMarker = layout.createCopy();
+        withMarker.setProperty ("layout", 3, nullptr);
+        return layoutAsSaved (withMarker);
+    }
 }
 
 juce::File TonmirraProcessor::getPresetsFolder()
@@ -54,12 +65,13 @@ juce::ValueTree TonmirraProcessor::createPresetTree()
     juce::ValueTree params (presetParamsType);
 
     for (const auto* id : presetParameterIds)
-        params.setProperty (id, (double) parameters.getRawParameterValue (id)->load(), nullptr);
+        params.setProperty (id, asWrittenParameterValue (*parameters.getParameter (id), parameters.getRawParameterValue (id)->load()),
+                            nullptr);
 
     preset.appendChild (params, nullptr);
 
     if (uiState.isValid())
-        preset.appendChild (uiState.createCopy(), nullptr);
+        preset.appendChild (presetLayout (uiState), nullptr);
 
     return preset;
 }
@@ -103,14 +115,14 @@ void TonmirraProcessor::applyPreset (const juce::ValueTree& preset)
         if (! params.hasProperty (id) || parameter == nullptr)
             continue;
 
-        // A value that is not a finite number says nothing; the parameter keeps its value.
-        const auto value = (float) params.getProperty (id);
+        // A value that is not a number says nothing; the parameter keeps its value.
+        const auto number = readSavedNumber (params.getProperty (id));
+        const auto value = (float) number.value_or (0.0);
 
-        if (! std::isfinite (value))
+        if (! number || ! std::isfinite (value))
             continue;
 
-        const auto& range = parameter->getNormalisableRange();
-        parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (value)));
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) asWrittenParameterValue (*parameter, value)));
     }
 
     const auto savedLayout = preset.getChildWithName (layoutType);
@@ -118,8 +130,7 @@ void TonmirraProcessor::applyPreset (const juce::ValueTree& preset)
     if (savedLayout.isValid())
     {
         uiState = createDefaultLayout();
-        uiState.copyPropertiesFrom (layoutFromSaved (savedLayout), nullptr);
-        uiState.setProperty ("layout", 3, nullptr);
+        uiState.copyPropertiesFrom (presetLayout (savedLayout), nullptr);
     }
 }
 

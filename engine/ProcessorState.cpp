@@ -7,11 +7,10 @@
 #include "TonmirraProcessor.h"
 
 #include "state/LayoutTree.h"
+#include "state/SavedNumbers.h"
 #include "state/SavedTrees.h"
 #include "state/StateMigration.h"
 #include "../shared/GuardedXml.h"
-
-#include <cmath>
 
 namespace tn
 {
@@ -51,14 +50,10 @@ namespace
         return first;
     }
 
-    bool isFiniteNumber (const juce::var& value)
+    /** A saved number as it will be written again, or 0 when the value is none. */
+    double numberOrZero (const juce::var& value)
     {
-        return std::isfinite ((double) value);
-    }
-
-    double finiteOrZero (const juce::var& value)
-    {
-        return isFiniteNumber (value) ? (double) value : 0.0;
+        return asWrittenNumber (readSavedNumber (value).value_or (0.0));
     }
 
     juce::StringArray parameterIdsOf (const juce::Array<juce::AudioProcessorParameter*>& parameters)
@@ -74,24 +69,17 @@ namespace
 
     /** One "PARAM" child with a value for every parameter, and none for the ids older versions
         wrote, which the migration has read: a parameter that the state lacks, or whose value is
-        not a finite number, takes its default. (Left without a value, it would keep its current
-        value now and be saved without one.) */
+        not a number (readSavedNumber), takes its default. (Left without a value, it would keep its
+        current value now and be saved without one.) Each value is the one the parameter will
+        hold, as it is written (asWrittenParameterValue): the parameter state keeps the value it
+        is given where the parameter held that one already, and would save it again as it came. */
     void completeParams (juce::ValueTree& state, const juce::Array<juce::AudioProcessorParameter*>& parameters)
     {
         const auto ids = parameterIdsOf (parameters);
 
         for (int i = state.getNumChildren(); --i >= 0;)
-        {
-            auto child = state.getChild (i);
-
-            if (! child.hasType (paramType))
-                continue;
-
-            if (! ids.contains (child.getProperty ("id").toString()))
+            if (state.getChild (i).hasType (paramType) && ! ids.contains (state.getChild (i).getProperty ("id").toString()))
                 state.removeChild (i, nullptr);
-            else if (child.hasProperty ("value") && ! isFiniteNumber (child.getProperty ("value")))
-                child.removeProperty ("value", nullptr);
-        }
 
         for (auto* parameter : parameters)
         {
@@ -109,9 +97,20 @@ namespace
                 state.appendChild (param, nullptr);
             }
 
-            if (! param.hasProperty ("value"))
-                param.setProperty ("value", ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
+            const auto value = readSavedNumber (param.getProperty ("value"))
+                                   .value_or ((double) ranged->convertFrom0to1 (ranged->getDefaultValue()));
+            param.setProperty ("value", asWrittenParameterValue (*ranged, value), nullptr);
         }
+    }
+
+    /** The parameters' values in a state about to be saved, each as it is written: what a restore
+        of the saved state leaves in the parameters, whatever they held before. */
+    void writeParamsAsRestored (juce::ValueTree& state, const juce::Array<juce::AudioProcessorParameter*>& parameters)
+    {
+        for (const auto* parameter : parameters)
+            if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameter))
+                if (auto param = state.getChildWithProperty ("id", ranged->paramID); param.hasType (paramType))
+                    param.setProperty ("value", asWrittenParameterValue (*ranged, (double) param.getProperty ("value")), nullptr);
     }
 
     juce::ValueTree makeRefFile (const juce::String& path, double start, double end, int mode)
@@ -151,7 +150,7 @@ namespace
         StateChildren children;
 
         if (const auto ui = takeChildren (state, layoutType); ui.isValid())
-            children.ui = layoutFromSaved (ui);
+            children.ui = layoutAsSaved (ui);
 
         if (const auto link = takeChildren (state, linkType); link.isValid())
             children.link = makeLink (linkAvailable && (bool) link.getProperty ("send", false),
@@ -160,8 +159,8 @@ namespace
 
         if (const auto refFile = takeChildren (state, refFileType); refFile.isValid())
             children.refFile = makeRefFile (existingFilePath (refFile.getProperty ("path").toString()),
-                                            finiteOrZero (refFile.getProperty ("start", 0.0)),
-                                            finiteOrZero (refFile.getProperty ("end", 0.0)),
+                                            numberOrZero (refFile.getProperty ("start", 0.0)),
+                                            numberOrZero (refFile.getProperty ("end", 0.0)),
                                             (int) refFile.getProperty ("mode", 0) == 1 ? 1 : 0);
 
         return children;
@@ -184,11 +183,17 @@ void TonmirraProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     auto state = parameters.copyState();
     state.setProperty ("smoothingVersion", 2, nullptr);
+    writeParamsAsRestored (state, getParameters());
 
     for (const auto* type : { &layoutType, &legacyReferenceType, &refFileType, &linkType })
         takeChildren (state, *type);
 
-    for (const auto& child : { children.ui, children.refFile, children.link })
+    // The layout in the order and form a restore reads it: a layout that was restored in place
+    // keeps the order of the keys it had, and the window adds keys where they were missing.
+    if (children.ui.isValid())
+        state.appendChild (layoutAsSaved (children.ui), nullptr);
+
+    for (const auto& child : { children.refFile, children.link })
         if (child.isValid())
             state.appendChild (child, nullptr);
 
@@ -200,7 +205,7 @@ void TonmirraProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto xml = readStateXml (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
+    if (xml == nullptr || ! isSavedState (*xml, parameters.state.getType()))
         return;
 
     auto state = readSavedState (*xml, parameterIdsOf (getParameters()));

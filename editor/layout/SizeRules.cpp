@@ -1,6 +1,7 @@
 #include "SizeRules.h"
 #include "DesignRounding.h"
 
+#include "../../engine/state/LayoutTree.h"
 #include "../../shared/Fonts.h"
 #include "../../views/refstrip/RefStripLayout.h"
 
@@ -175,8 +176,8 @@ ResizeLimits getResizeLimits (const SizeInputs& in)
     ResizeLimits l;
     l.minWidth = getMinimumWidth (in);
     l.minHeight = getMinimumHeight (in);
-    l.maxWidth = juce::jmax (3600, l.minWidth);
-    l.maxHeight = juce::jmax (1800, l.minHeight);
+    l.maxWidth = juce::jmax (largestWindowWidth, l.minWidth);
+    l.maxHeight = juce::jmax (largestWindowHeight, l.minHeight);
     l.aspect = in.graphOn ? 0.0 : (double) getContentWidth (in) / (double) graphOffDesignHeight (in);
     return l;
 }

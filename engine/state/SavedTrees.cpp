@@ -10,6 +10,14 @@ namespace tn
 
 namespace
 {
+    /** Whether the element is of that type. Names are compared as they are written: the
+        framework's own comparison ignores case, and an element of another case would be taken,
+        kept under its own name beside the one this version writes, and saved again. */
+    bool isOfType (const juce::XmlElement& element, const juce::Identifier& type)
+    {
+        return element.getTagName() == type.toString();
+    }
+
     /** A tree of the element's type with those of the named attributes that it has. */
     template <typename Names>
     juce::ValueTree withAttributes (const juce::XmlElement& element, const Names& names)
@@ -46,7 +54,7 @@ namespace
 
             for (const auto& type : types)
             {
-                if (found[i] == nullptr && child->hasTagName (type.toString()))
+                if (found[i] == nullptr && isOfType (*child, type))
                     found[i] = child;
 
                 ++i;
@@ -67,11 +75,11 @@ juce::ValueTree readSavedState (const juce::XmlElement& root, const juce::String
     const auto ids = withLegacyIds (parameterIds);
     std::vector<bool> taken ((size_t) ids.size(), false);
 
-    for (const auto* child : root.getChildWithTagNameIterator (paramType.toString()))
+    for (const auto* child : root.getChildIterator())
     {
         const auto index = ids.indexOf (child->getStringAttribute ("id"));
 
-        if (index < 0 || taken[(size_t) index])
+        if (! isOfType (*child, paramType) || index < 0 || taken[(size_t) index])
             continue;
 
         taken[(size_t) index] = true;
@@ -92,9 +100,14 @@ juce::ValueTree readSavedState (const juce::XmlElement& root, const juce::String
     return state;
 }
 
+bool isSavedState (const juce::XmlElement& root, const juce::Identifier& stateType)
+{
+    return isOfType (root, stateType);
+}
+
 juce::ValueTree readSavedPreset (const juce::XmlElement& root, const juce::StringArray& presetIds)
 {
-    if (! root.hasTagName (presetType.toString()))
+    if (! isOfType (root, presetType))
         return {};
 
     juce::ValueTree preset (presetType);

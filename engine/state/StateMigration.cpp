@@ -64,7 +64,13 @@ void migrateStateParams (juce::ValueTree& state)
     {
         const auto v = roundedChoice (msSolo.getProperty (valueKey));
         state.appendChild (makeParam (ParamIds::mono, v == 1 ? 1 : 0), nullptr);
-        state.appendChild (makeParam (ParamIds::side, v == 2 ? 1 : 0), nullptr);
+
+        // As in a preset, the combined switch decides "side" too; a second "side" child would be
+        // saved beside the first.
+        if (auto side = state.getChildWithProperty (idKey, ParamIds::side); side.hasType (paramType))
+            side.setProperty (valueKey, v == 2 ? 1 : 0, nullptr);
+        else
+            state.appendChild (makeParam (ParamIds::side, v == 2 ? 1 : 0), nullptr);
     }
 
     if (! state.getChildWithProperty (idKey, ParamIds::bandSolo).isValid())

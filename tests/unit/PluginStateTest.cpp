@@ -230,6 +230,7 @@ TEST (PluginState, OlderStatesAreMigrated)
         { "", "<PARAM id=\"msSolo\" value=\"0.8\"/>", { { "mono", 1 }, { "side", 0 } } },
         { "", "<PARAM id=\"msSolo\" value=\"0\"/>", { { "mono", 0 }, { "side", 0 } } },
         { "", "<PARAM id=\"msSolo\" value=\"2\"/><PARAM id=\"mono\" value=\"1\"/>", { { "mono", 1 }, { "side", 0 } } },
+        { "", "<PARAM id=\"side\" value=\"0\"/><PARAM id=\"msSolo\" value=\"2\"/>", { { "mono", 0 }, { "side", 1 } } },
         { "", "<PARAM id=\"soloLow\" value=\"1\"/><PARAM id=\"soloMid\" value=\"0\"/><PARAM id=\"soloHigh\" value=\"1\"/>",
           { { "bandSolo", 6 } } },
         { "", "<PARAM id=\"soloLow\" value=\"1\"/><PARAM id=\"soloMid\" value=\"1\"/><PARAM id=\"soloHigh\" value=\"1\"/>",
@@ -310,6 +311,7 @@ TEST (PluginState, UnreadableChunksChangeNothing)
         { "negative length", withHeader (0x21324356, -5, validText) },
         { "not XML", withHeader (0x21324356, 40, "this is not an XML document at all, no.") },
         { "foreign root", chunkFromXml ("<OtherPluginState><PARAM id=\"tilt\" value=\"4\"/></OtherPluginState>") },
+        { "root of another case", chunkFromXml ("<tonmirraState><PARAM id=\"tilt\" value=\"4\"/></tonmirraState>") },
         { "ours nested in another", chunkFromXml ("<Wrapper>" + validText.fromFirstOccurrenceOf ("?>", false, false) + "</Wrapper>") },
         { "nested too deep", withHeader (0x21324356, deep.getNumBytesAsUTF8(), deep) },
     };
@@ -388,7 +390,7 @@ TEST (PluginState, OnlyWhatThePluginReadsIsKept)
         junkAttributes << " zz" << i << "=\"" << i << "\"";
     }
 
-    const juce::String withJunk = "<PARAM id=\"tilt\" value=\"1\" extra=\"x\"/><PARAM id=\"msSolo\" value=\"2\" base64:blob=\"AAAA\"/>"
+    const juce::String withJunk = "<PARaM id=\"tilt\" value=\"4\"/><ui width=\"900\"/><PARAM id=\"tilt\" value=\"1\" extra=\"x\"/><PARAM id=\"msSolo\" value=\"2\" base64:blob=\"AAAA\"/>"
                                   + junkParams + "<Other a=\"1\"><Deep b=\"2\"/></Other><Reference path=\"/old/song.wav\"/>"
                                   "<UI layout=\"4\" width=\"1500\"" + junkAttributes + " height=\"700\" refStrip=\"0\"><Child c=\"3\"/></UI>"
                                   "<RefFile path=\"\" start=\"0\" end=\"0\" mode=\"1\" extra=\"e\"/>"

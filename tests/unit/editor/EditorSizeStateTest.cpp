@@ -4,15 +4,19 @@
 // writes layout keys.
 
 #include "engine/Parameters.h"
+#include "engine/state/LayoutTree.h"
 #include "shared/Settings.h"
 
 #include "support/EditorHarness.h"
+#include "support/GraphTestAccess.h"
 #include "support/ReferenceFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 #include <thread>
+#include <tuple>
 
 namespace
 {
@@ -407,6 +411,67 @@ TEST (EditorSizeState, HostThreadSavesWhileTheWindowWritesLayoutKeys)
     host.join();
     EXPECT_GT (saves.load(), 0);
     EXPECT_EQ (bad.load(), 0);
+}
+
+TEST (EditorSizeState, ALayoutAsStatesKeepItOpensTheSameWindow)
+{
+    // Numbers beyond what the window shows are limited where states and presets are read
+    // (layoutAsSaved); the window limits them the same way, so it shows the same either way.
+    const auto keys = [] (std::initializer_list<juce::NamedValueSet::NamedValue> list) { return juce::NamedValueSet (list); };
+
+    const juce::NamedValueSet layouts[] {
+        keys ({ { "layout", 4 }, { "width", 99999 }, { "height", 1.0e9 }, { "fmin", 1 }, { "fmax", 1.0e6 } }),
+        keys ({ { "layout", 4 }, { "width", -5 }, { "height", -1.0e300 }, { "fmin", 9000 }, { "fmax", 10 },
+                { "zxlo", -50 }, { "zxhi", 99999 }, { "zytop", 100 }, { "zybot", -100 } }),
+        keys ({ { "layout", 17 }, { "width", 5000 }, { "height", 3000 }, { "fmin", 100 }, { "fmax", 150 },
+                { "zxlo", 1.0e6 }, { "zxhi", 1 }, { "zytop", -100 }, { "zybot", 100 }, { "soloBands", 5 } }),
+        keys ({ { "layout", 4 }, { "width", 3601 }, { "height", 1801 }, { "fmax", 50 }, { "zxlo", 10 }, { "zxhi", 25000 },
+                { "soloBands", 3 }, { "sidebar", 1 } }),
+        keys ({ { "layout", 4 }, { "showGraph", 0 }, { "width", 99999 }, { "height", 99999 } }),
+        keys ({ { "layout", 4 }, { "showGraph", 0 }, { "showStereo", 0 }, { "width", -1 }, { "height", 1.0e300 } }),
+        keys ({ { "layout", 0 }, { "width", 1500 }, { "height", 700 }, { "soloBands", -3 } }),
+    };
+
+    struct Shown
+    {
+        int width, height, bands;
+        std::pair<float, float> fullRange;
+        std::array<float, 4> view;
+        bool graph, sidebar;
+
+        bool operator== (const Shown& o) const
+        {
+            return std::tie (width, height, bands, fullRange, view, graph, sidebar)
+                == std::tie (o.width, o.height, o.bands, o.fullRange, o.view, o.graph, o.sidebar);
+        }
+    };
+
+    const auto open = [] (const juce::ValueTree& layout)
+    {
+        EditorHarness h (juce::AudioProcessor::wrapperType_VST3, false);
+        h.processor->uiState.copyPropertiesFrom (layout, nullptr);
+        auto& e = h.open();
+        auto& graph = Access::graph (e);
+        return Shown { e.getWidth(), e.getHeight(), Access::bandStrip (e).getBandCount(), graph.getFullRange(),
+                       GraphTestAccess::view (graph), e.isGraphShown(), e.isSidebarShown() };
+    };
+
+    for (const auto& values : layouts)
+    {
+        juce::ValueTree raw ("UI");
+
+        for (const auto& key : values)
+            raw.setProperty (key.name, key.value, nullptr);
+
+        SCOPED_TRACE (raw.toXmlString());
+        const auto asSaved = layoutAsSaved (raw);
+        ASSERT_EQ (raw.getNumProperties(), asSaved.getNumProperties()) << "every value is a number the key can hold";
+
+        const auto shownRaw = open (raw);
+        const auto shownAsSaved = open (asSaved);
+        EXPECT_TRUE (shownRaw == shownAsSaved) << shownRaw.width << " x " << shownRaw.height << " against "
+                                               << shownAsSaved.width << " x " << shownAsSaved.height;
+    }
 }
 
 } // namespace
