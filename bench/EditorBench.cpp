@@ -97,7 +97,8 @@ struct DisplayScale
     ~DisplayScale() { juce::Desktop::getInstance().setGlobalScaleFactor (1.0f); }
 };
 
-/** The window counting its relayouts. */
+/** The window counting its relayouts and its own paints (the paints of the window itself, under
+    its children). */
 struct CountingEditor : tn::TonmirraEditor
 {
     using tn::TonmirraEditor::TonmirraEditor;
@@ -108,7 +109,29 @@ struct CountingEditor : tn::TonmirraEditor
         tn::TonmirraEditor::resized();
     }
 
-    int relayouts = 0;
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        tn::TonmirraEditor::paint (g);
+    }
+
+    int relayouts = 0, paints = 0;
+};
+
+/** The look of the host's component that the peer paints: it counts the display's pixels of every
+    paint the peer makes (the peer clears, paints and sends each of them). */
+struct PixelCountingLook : juce::LookAndFeel_V4
+{
+    std::unique_ptr<juce::LowLevelGraphicsContext> createGraphicsContext (const juce::Image& image, juce::Point<int> origin,
+                                                                          const juce::RectangleList<int>& clip) override
+    {
+        for (const auto& r : clip)
+            pixels += (int64_t) r.getWidth() * r.getHeight();
+
+        return juce::LookAndFeel_V4::createGraphicsContext (image, origin, clip);
+    }
+
+    int64_t pixels = 0;
 };
 
 /** The window as a host holds it: in a component of the host's on the desktop, with a
@@ -119,6 +142,7 @@ public:
     explicit WindowOnDesktop (tn::TonmirraProcessor& processor)
         : editor (std::make_unique<CountingEditor> (processor))
     {
+        holder.setLookAndFeel (&pixelCounter);
         holder.addAndMakeVisible (*editor);
         probe.setInterceptsMouseClicks (false, false);
         holder.addAndMakeVisible (probe);
@@ -131,6 +155,7 @@ public:
     {
         holder.removeAllChildren();
         editor.reset();
+        holder.setLookAndFeel (nullptr);
     }
 
     /** The frame update at time t. */
@@ -167,6 +192,9 @@ public:
 
     CountingEditor& getEditor() { return *editor; }
     int getPaints() const { return probe.paints; }
+
+    /** The display's pixels the peer has painted so far. */
+    int64_t getPaintedPixels() const { return pixelCounter.pixels; }
 
     /** Puts a probe over each visible view of the window (as laid out now), to tell which parts
         of the window were painted. */
@@ -245,6 +273,7 @@ private:
         double paintSeconds = 0.0;
     };
 
+    PixelCountingLook pixelCounter;   // before the holder: the holder's look while it exists
     Holder holder;
     std::unique_ptr<CountingEditor> editor;
     FrontProbe probe { holder };
@@ -322,8 +351,13 @@ void wholeFrame (benchmark::State& state)
     WindowOnDesktop window (playing.processor);
     auto t = settle (playing, window, 1.0);
     std::vector<double> times;
-    const auto paintsBefore = window.getPaints();
     window.probeViews();
+    window.paintNow();   // what the probes' own appearance painted
+    WindowOnDesktop::letPaintComplete();
+    window.takeViewPaints();
+    const auto paintsBefore = window.getPaints();
+    const auto windowPaintsBefore = window.getEditor().paints;
+    const auto pixelsBefore = window.getPaintedPixels();
 
     for (auto _ : state)
     {
@@ -341,7 +375,10 @@ void wholeFrame (benchmark::State& state)
         t += frameSeconds;
     }
 
-    state.counters["paints_per_frame"] = (double) (window.getPaints() - paintsBefore) / (double) state.iterations();
+    const auto perFrame = [&state] (auto count) { return (double) count / (double) state.iterations(); };
+    state.counters["paints_per_frame"] = perFrame (window.getPaints() - paintsBefore);
+    state.counters["window_paints_per_frame"] = perFrame (window.getEditor().paints - windowPaintsBefore);
+    state.counters["painted_kpixels_per_frame"] = perFrame (window.getPaintedPixels() - pixelsBefore) / 1000.0;
 
     for (const auto& [view, count] : window.takeViewPaints())
         state.counters["paints_" + view] = (double) count / (double) state.iterations();
