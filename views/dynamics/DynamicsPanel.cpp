@@ -64,6 +64,12 @@ DynamicsPanel::DynamicsPanel()
 
 DynamicsPanel::~DynamicsPanel() = default;
 
+void DynamicsPanel::setGround (GroundPainter painter)
+{
+    ground = std::move (painter);
+    setOpaque (ground != nullptr);
+}
+
 void DynamicsPanel::setAnalysis (const AnalysisSnapshot& s)
 {
     // The meters animate in tick; the rest repaints only when a value the panel shows changed.
@@ -93,7 +99,7 @@ void DynamicsPanel::tick (double dt)
     if (changed || dirty)
     {
         dirty = false;
-        repaint();
+        repaintInside (*this);
     }
 }
 
@@ -119,7 +125,7 @@ void DynamicsPanel::mouseMove (const juce::MouseEvent& e)
     if (over != titleHover)
     {
         titleHover = over;
-        repaint();
+        repaintInside (*this);
     }
 }
 
@@ -128,7 +134,7 @@ void DynamicsPanel::mouseExit (const juce::MouseEvent&)
     if (titleHover)
     {
         titleHover = false;
-        repaint();
+        repaintInside (*this);
     }
 }
 
@@ -165,6 +171,7 @@ void DynamicsPanel::paint (juce::Graphics& g)
 
     const auto columns = computeColumns (l);
     const CachedLayer::Key key { s, t, (float) vl::getSkinIndex() };
+    paintEdgeGround (g, ground, getWidth(), getHeight(), 6.0f * scale);
     staticLayer.draw (g, getWidth(), getHeight(), 6.0f * scale, key, [&] (juce::Graphics& layer) { paintStatic (layer, l, columns); });
 
     const auto& skin = vl::getSkin();

@@ -3,6 +3,7 @@
 #include "DynamicsLayout.h"
 #include "MeterBallistics.h"
 #include "../CachedLayer.h"
+#include "../PanelGround.h"
 #include "../../engine/analysis/AnalysisSnapshot.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -38,6 +39,9 @@ public:
     /** One display frame of dt seconds: the meters move, and the panel repaints when they did or
         a snapshot arrived. */
     void tick (double dt);
+
+    /** Paints the window's ground under the panel's rounded edges, which makes the panel opaque. */
+    void setGround (GroundPainter painter);
 
     /** The mix's (0) and the reference's (1) meter. */
     const MeterBallistics& getMeter (int index) const   { return meters[(size_t) index]; }
@@ -83,6 +87,7 @@ private:
     std::vector<TooltipRegion> tooltipRegions;
     CachedLayer staticLayer;
     juce::Path bar;   // fillBar's outline, its storage kept from frame to frame
+    GroundPainter ground;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DynamicsPanel)
 };

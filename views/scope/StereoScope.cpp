@@ -208,8 +208,14 @@ void StereoScope::tick (double dt)
     if (changed || dirty)
     {
         dirty = false;
-        repaint();
+        repaintInside (*this);
     }
+}
+
+void StereoScope::setGround (GroundPainter painter)
+{
+    ground = std::move (painter);
+    setOpaque (ground != nullptr);
 }
 
 void StereoScope::setDotsShown (bool mixShown, bool refShown)
@@ -219,7 +225,7 @@ void StereoScope::setDotsShown (bool mixShown, bool refShown)
 
     mixDotsShown = mixShown;
     refDotsShown = refShown;
-    repaint();
+    repaintInside (*this);
 }
 
 juce::String StereoScope::getTooltip()
@@ -254,7 +260,7 @@ void StereoScope::mouseMove (const juce::MouseEvent& e)
     if (overTitle != titleHovered)
     {
         titleHovered = overTitle;
-        repaint();
+        repaintInside (*this);
     }
 }
 
@@ -265,7 +271,7 @@ void StereoScope::mouseExit (const juce::MouseEvent&)
     if (titleHovered)
     {
         titleHovered = false;
-        repaint();
+        repaintInside (*this);
     }
 }
 
@@ -288,7 +294,7 @@ void StereoScope::mouseDown (const juce::MouseEvent& e)
             if (onDotsChanged)
                 onDotsChanged (mixDotsShown, refDotsShown);
 
-            repaint();
+            repaintInside (*this);
         }
     }
 }
@@ -319,6 +325,7 @@ void StereoScope::paint (juce::Graphics& g)
         tooltipRegions.push_back ({ layout.row (i), readingRows[i].tip });
 
     const CachedLayer::Key key { s, t, (float) vl::getSkinIndex(), mixDotsShown ? 1.0f : 0.0f, refDotsShown ? 1.0f : 0.0f };
+    paintEdgeGround (g, ground, getWidth(), getHeight(), 6.0f * scale);
     staticLayer.draw (g, getWidth(), getHeight(), 6.0f * scale, key,
                       [&] (juce::Graphics& layer) { paintStatic (layer, layout, legend); });
 

@@ -3,6 +3,7 @@
 #include "ScopeGeometry.h"
 #include "StereoText.h"
 #include "../CachedLayer.h"
+#include "../PanelGround.h"
 #include "../../engine/analysis/AnalysisSnapshot.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -42,6 +43,9 @@ public:
     /** One display frame of dt seconds: animates the readings, reads new pairs unless held, adapts
         the dot gain, repaints when anything changed. */
     void tick (double dt);
+
+    /** Paints the window's ground under the panel's rounded edges, which makes the panel opaque. */
+    void setGround (GroundPainter painter);
 
     /** Restores the legend switches (as the window's layout state keeps them). */
     void setDotsShown (bool mixShown, bool refShown);
@@ -130,6 +134,7 @@ private:
     juce::RectangleList<float> glows, bandSquares;
     juce::Path disc;
     CachedLayer staticLayer;
+    GroundPainter ground;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StereoScope)
 };
