@@ -118,19 +118,23 @@ struct CountingEditor : tn::TonmirraEditor
     int relayouts = 0, paints = 0;
 };
 
-/** The look of the host's component that the peer paints: it counts the display's pixels of every
-    paint the peer makes (the peer clears, paints and sends each of them). */
-struct PixelCountingLook : juce::LookAndFeel_V4
+/** The look of the host's component that the peer paints: the peer asks it for the context of
+    each paint first, so it counts the display's pixels of every paint (the peer clears, paints and
+    sends each of them) and notes when the paint starts. */
+struct PaintStartLook : juce::LookAndFeel_V4
 {
     std::unique_ptr<juce::LowLevelGraphicsContext> createGraphicsContext (const juce::Image& image, juce::Point<int> origin,
                                                                           const juce::RectangleList<int>& clip) override
     {
+        paintStart = Clock::now();
+
         for (const auto& r : clip)
             pixels += (int64_t) r.getWidth() * r.getHeight();
 
         return juce::LookAndFeel_V4::createGraphicsContext (image, origin, clip);
     }
 
+    Clock::time_point paintStart;
     int64_t pixels = 0;
 };
 
@@ -142,7 +146,7 @@ public:
     explicit WindowOnDesktop (tn::TonmirraProcessor& processor)
         : editor (std::make_unique<CountingEditor> (processor))
     {
-        holder.setLookAndFeel (&pixelCounter);
+        holder.setLookAndFeel (&paintStartLook);
         holder.addAndMakeVisible (*editor);
         probe.setInterceptsMouseClicks (false, false);
         holder.addAndMakeVisible (probe);
@@ -194,7 +198,7 @@ public:
     int getPaints() const { return probe.paints; }
 
     /** The display's pixels the peer has painted so far. */
-    int64_t getPaintedPixels() const { return pixelCounter.pixels; }
+    int64_t getPaintedPixels() const { return paintStartLook.pixels; }
 
     /** Puts a probe over each visible view of the window (as laid out now), to tell which parts
         of the window were painted. */
@@ -231,14 +235,11 @@ public:
     }
 
 private:
+    /** The host's component. A paint starts with its look's context (the views over the window's
+        ground are opaque: the holder itself may not be painted at all) and ends with the probe in
+        front of everything. */
     struct Holder : juce::Component
     {
-        // The window's paint starts here: the holder is painted first, then the editor and
-        // every view, then the probe in front, which ends it.
-        void paint (juce::Graphics&) override   { paintStart = Clock::now(); }
-
-        Clock::time_point paintStart;
-
         void resized() override
         {
             for (auto* child : getChildren())
@@ -261,22 +262,22 @@ private:
 
     struct FrontProbe : PaintProbe
     {
-        explicit FrontProbe (Holder& h) : holder (h) {}
+        explicit FrontProbe (const PaintStartLook& l) : look (l) {}
 
         void paint (juce::Graphics& g) override
         {
             PaintProbe::paint (g);
-            paintSeconds += secondsSince (holder.paintStart);
+            paintSeconds += secondsSince (look.paintStart);
         }
 
-        Holder& holder;
+        const PaintStartLook& look;
         double paintSeconds = 0.0;
     };
 
-    PixelCountingLook pixelCounter;   // before the holder: the holder's look while it exists
+    PaintStartLook paintStartLook;   // before the holder: the holder's look while it exists
     Holder holder;
     std::unique_ptr<CountingEditor> editor;
-    FrontProbe probe { holder };
+    FrontProbe probe { paintStartLook };
     juce::OwnedArray<PaintProbe> viewProbes;
 };
 
