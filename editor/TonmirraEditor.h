@@ -27,6 +27,7 @@
 #include "panels/MatchStatus.h"
 #include "send/SendPanel.h"
 #include "update/UpdateNotice.h"
+#include "PointerWatch.h"
 #include "WindowGround.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -175,6 +176,7 @@ private:
     std::shared_ptr<vl::FontHolder> fontHolder;
     vl::LookAndFeel lookAndFeel;
     TipsWindow tipsWindow { *this };
+    PointerWatch pointerWatch { *this };   // hover and tips go when the pointer has gone
 
     GraphComponent graph;
     StereoScope stereoScope;
