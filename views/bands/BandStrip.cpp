@@ -67,7 +67,22 @@ void BandStrip::setAnalysis (const AnalysisSnapshot& snapshot)
     computeBandValues();
 
     if (std::make_pair (bandValues, regionValues) != before || hasDifference != hadDifference)
-        repaintInside (*this);
+        repaintValues();
+}
+
+void BandStrip::repaintValues()
+{
+    // The values and their bars lie in the tiles below the names, which stay as they were.
+    const auto geo = geometry();
+    juce::Rectangle<float> values;
+
+    for (int i = 0; i < bandCount; ++i)
+    {
+        const auto rows = tileRows (geo.getBandBounds (i), geo.s);
+        values = values.getUnion (rows.text.getUnion (rows.track));
+    }
+
+    repaint (values.getSmallestIntegerContainer().expanded (1).getIntersection (insideEdges (getLocalBounds())));
 }
 
 void BandStrip::setCrossovers (float lowHz, float highHz)
@@ -78,7 +93,7 @@ void BandStrip::setCrossovers (float lowHz, float highHz)
     crossoverLow = lowHz;
     crossoverHigh = highHz;
     computeBandValues();
-    repaintInside (*this);
+    repaintValues();   // and the three bands' ranges, drawn with the values
 }
 
 void BandStrip::setSoloBits (int bits)

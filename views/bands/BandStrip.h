@@ -87,6 +87,7 @@ private:
     juce::String labelFor (int band, const juce::Font& font, float tileWidth) const;
     void paintStatic (juce::Graphics&, const BandGeometry&);
     void paintValues (juce::Graphics&, const BandGeometry&);
+    void repaintValues();
 
     int bandCount = 7;
     std::array<float, 7> regionValues;

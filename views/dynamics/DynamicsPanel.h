@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DynamicsLayout.h"
+#include "DynamicsText.h"
 #include "MeterBallistics.h"
 #include "../CachedLayer.h"
 #include "../PanelGround.h"
@@ -77,9 +78,19 @@ private:
     void drawRowValues (juce::Graphics&, juce::Rectangle<float> row, const DynamicsColumns&, const juce::String& mixText,
                         const juce::String& refText);
 
+    /** Takes the texts of the rows and the verdict from the readings; true when one changed. */
+    bool updateTexts();
+    void repaintChanged (bool metersMoved);
+
     LoudnessReading mixReading, refReading;
     std::array<MeterBallistics, 2> meters;
-    bool dirty = true;
+    bool dirty = true;           // all of the panel is owed a repaint
+    bool markersDirty = false;   // the integrated loudness marks on the meters
+    bool textsDirty = false;     // the rows of numbers or the verdict
+    bool captionDirty = false;
+    std::array<juce::String, 12> valueTexts;   // row by row, the mix's and the reference's, as drawn
+    juce::String verdict;
+    DynamicsVerdict verdictKind = DynamicsVerdict::none;
     juce::String caption;
     float integratedMix = -999.0f, integratedRef = -999.0f, integratedOut = -999.0f;
     juce::Rectangle<float> titleBox;

@@ -107,6 +107,7 @@ StereoScope::StereoScope (AnalysisEngine& e)
 
     glows.ensureStorageAllocated (ScopeHistory::capacity);
     tooltipRegions.reserve (8);
+    updateTexts();
 }
 
 StereoScope::~StereoScope() = default;
@@ -114,11 +115,11 @@ StereoScope::~StereoScope() = default;
 void StereoScope::setAnalysis (const AnalysisSnapshot& s)
 {
     // Only what the panel draws counts: a snapshot that brings the same readings (silence while
-    // the transport stands) repaints nothing.
+    // the transport stands) repaints nothing, and one that moves the arcs alone repaints them
+    // alone.
     const auto newCaption = buildListenCaption (s);
-    auto changed = mixNow != s.mixStereoNow || refNow != s.referenceStereoNow
-                || mixAverage != s.mixStereoAverage || refAverage != s.referenceStereoAverage
-                || hold != s.holdOn || listenMode != s.listenMode || caption != newCaption;
+    headerDirty = headerDirty || caption != newCaption;
+    auto moved = hold != s.holdOn;
 
     mixNow = s.mixStereoNow;
     refNow = s.referenceStereoNow;
@@ -138,9 +139,32 @@ void StereoScope::setAnalysis (const AnalysisSnapshot& s)
                                  mixNowBalance.set (mixNow.valid, mixNow.balance),
                                  refNowCorrelation.set (refNow.valid, refNow.correlation),
                                  refNowBalance.set (refNow.valid, refNow.balance) })
-        changed = changed || changedReading;
+        moved = moved || changedReading;
 
-    dirty = dirty || changed;
+    motionDirty = motionDirty || moved;
+    textsDirty = updateTexts() || textsDirty;
+}
+
+bool StereoScope::updateTexts()
+{
+    std::array<juce::String, 6> texts;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        texts[(size_t) (2 * i)] = readingRows[i].format (mixAverage);
+        texts[(size_t) (2 * i + 1)] = readingRows[i].format (refAverage);
+    }
+
+    auto tone = VerdictTone::neutral;
+    auto line = stereoVerdictLine (listenMode, mixAverage, refAverage, tone);
+
+    if (texts == rowTexts && line == verdict && tone == verdictTone)
+        return false;
+
+    rowTexts = std::move (texts);
+    verdict = std::move (line);
+    verdictTone = tone;
+    return true;
 }
 
 bool StereoScope::readSource (const ScopeHistory& history, DotSource& source, int pairs, float dt, float& level)
@@ -205,11 +229,41 @@ void StereoScope::tick (double dt)
         dotGain = stepDotGain (dotGain, std::max (mixLevel, refLevel), a);
     }
 
-    if (changed || dirty)
+    repaintChanged (changed);
+}
+
+void StereoScope::repaintChanged (bool moved)
+{
+    if (dirty)
     {
-        dirty = false;
+        dirty = motionDirty = textsDirty = headerDirty = false;
         repaintInside (*this);
+        return;
     }
+
+    if (! (moved || motionDirty || textsDirty || headerDirty))
+        return;
+
+    // Each part where it lies: the dots and arcs in the square around the rings (their ticks reach
+    // 3.5 s past the outer ring), the readings in the rows, the caption in the header.
+    const auto s = scale;
+    const auto layout = computeScopeLayout ((float) getWidth(), (float) getHeight(), s, vl::getTextScale());
+    const auto inside = insideEdges (getLocalBounds());
+    const auto part = [&inside] (juce::Rectangle<float> area) { return area.getSmallestIntegerContainer().expanded (1).getIntersection (inside); };
+
+    if (moved || motionDirty)
+    {
+        const auto reach = layout.outerRing + 4.0f * s;
+        repaint (part (juce::Rectangle<float> (2.0f * reach, 2.0f * reach).withCentre (layout.centre)));
+    }
+
+    if (textsDirty)
+        repaint (part (layout.rows));
+
+    if (headerDirty)
+        repaint (part (layout.header));
+
+    motionDirty = textsDirty = headerDirty = false;
 }
 
 void StereoScope::setGround (GroundPainter painter)
@@ -613,7 +667,7 @@ void StereoScope::paintReadings (juce::Graphics& g, const ScopeLayout& layout)
         const auto mixColumn = row.removeFromLeft (std::min (row.getWidth(), 0.29f * width));
         const juce::Rectangle<float> rooms[2] { mixColumn.withTrimmedLeft (std::min (gap, mixColumn.getWidth())),
                                                 row.withTrimmedLeft (std::min (gap, row.getWidth())) };
-        const juce::String texts[2] { readingRows[i].format (mixAverage), readingRows[i].format (refAverage) };
+        const juce::String texts[2] { rowTexts[(size_t) (2 * i)], rowTexts[(size_t) (2 * i + 1)] };
         const float roomWidths[2] { rooms[0].getWidth(), rooms[1].getWidth() };
         TextFit fits[2];
         fitReadingsAlike (font, t, texts, roomWidths, 2, fits);
@@ -625,14 +679,11 @@ void StereoScope::paintReadings (juce::Graphics& g, const ScopeLayout& layout)
         }
     }
 
-    auto tone = VerdictTone::neutral;
-    const auto verdict = stereoVerdictLine (listenMode, mixAverage, refAverage, tone);
-
     if (verdict.isEmpty())
         return;
 
-    g.setColour (verdictColour (tone, skin));
-    g.setFont (vl::makeFont (12.0f * s * t, tone != VerdictTone::neutral));
+    g.setColour (verdictColour (verdictTone, skin));
+    g.setFont (vl::makeFont (12.0f * s * t, verdictTone != VerdictTone::neutral));
     g.drawFittedText (verdict, layout.verdict().toNearestInt(), juce::Justification::centredLeft, 1, 0.85f);
 }
 

@@ -99,6 +99,8 @@ private:
     };
 
     static bool readSource (const ScopeHistory& history, DotSource& source, int pairs, float dt, float& level);
+    void repaintChanged (bool moved);
+    bool updateTexts();   // true when a reading's text or the verdict changed
     void paintStatic (juce::Graphics&, const ScopeLayout&, const ScopeLegend&);
     void paintTitle (juce::Graphics&, const ScopeLayout&, const ScopeLegend&, float titleWidth);
     void paintDots (juce::Graphics&, const ScopeLayout&);
@@ -123,7 +125,13 @@ private:
     SmoothedReading mixCorrelation, refCorrelation;
     SmoothedReading mixNowCorrelation, refNowCorrelation;
     SmoothedReading mixNowBalance, refNowBalance;
-    bool dirty = true;
+    bool dirty = true;             // all of the panel is owed a repaint
+    bool motionDirty = false;      // the dots or the arcs
+    bool textsDirty = false;       // the rows of readings or the verdict
+    bool headerDirty = false;      // the caption
+    std::array<juce::String, 6> rowTexts;   // each row's mix and reference reading, as drawn
+    juce::String verdict;
+    VerdictTone verdictTone = VerdictTone::neutral;
     std::vector<TooltipRegion> tooltipRegions;
     juce::Point<float> scopeCentre;
     float dotsRadius = 0.0f, ringRadius = 0.0f;
