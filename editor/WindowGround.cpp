@@ -55,7 +55,8 @@ void WindowGround::drawUnder (juce::Graphics& g, const juce::Component& inside, 
     const auto origin = window.getLocalPoint (&inside, juce::Point<int>());
 
     // Only the picture's pixels under the area (and a pixel around it) are copied: the component's
-    // context puts them where the window's own paint puts them.
+    // context puts them where the window's own paint puts them. In bands of rows, as the window's
+    // whole copy is (see physicalPixels::rowsPerCopy): an edge of a tall view is a tall copy.
     const auto part = ((area + origin).toFloat() * density).getSmallestIntegerContainer().expanded (1)
                           .getIntersection (pixels.getBounds());
 
@@ -66,10 +67,15 @@ void WindowGround::drawUnder (juce::Graphics& g, const juce::Component& inside, 
     g.reduceClipRegion (area);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.setOpacity (1.0f);
-    g.drawImageTransformed (pixels.getClippedImage (part),
-                            juce::AffineTransform::translation ((float) part.getX(), (float) part.getY())
-                                .scaled (1.0f / density)
-                                .translated ((float) -origin.x, (float) -origin.y));
+
+    for (auto top = part.getY(); top < part.getBottom(); top += physicalPixels::rowsPerCopy)
+    {
+        const auto band = part.withTop (top).withHeight (juce::jmin (physicalPixels::rowsPerCopy, part.getBottom() - top));
+        g.drawImageTransformed (pixels.getClippedImage (band),
+                                juce::AffineTransform::translation ((float) band.getX(), (float) band.getY())
+                                    .scaled (1.0f / density)
+                                    .translated ((float) -origin.x, (float) -origin.y));
+    }
 }
 
 } // namespace tn

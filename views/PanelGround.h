@@ -38,4 +38,11 @@ inline void repaintInside (juce::Component& view)
     view.repaint (insideEdges (view.getLocalBounds()));
 }
 
+/** Repaints a part of a view: the whole pixels around it with one to spare (for anti-aliased
+    edges), inside the view's edges. */
+inline void repaintPart (juce::Component& view, juce::Rectangle<float> part)
+{
+    view.repaint (part.getSmallestIntegerContainer().expanded (1).getIntersection (insideEdges (view.getLocalBounds())));
+}
+
 } // namespace tn

@@ -82,7 +82,7 @@ void BandStrip::repaintValues()
         values = values.getUnion (rows.text.getUnion (rows.track));
     }
 
-    repaint (values.getSmallestIntegerContainer().expanded (1).getIntersection (insideEdges (getLocalBounds())));
+    repaintPart (*this, values);
 }
 
 void BandStrip::setCrossovers (float lowHz, float highHz)

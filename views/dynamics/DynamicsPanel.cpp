@@ -139,18 +139,15 @@ void DynamicsPanel::repaintChanged (bool metersMoved)
     // 2.5 s past the ends), the rows with the verdict, the caption in the title row.
     const auto s = scale;
     const auto l = computeDynamicsLayout ((float) getWidth(), (float) getHeight(), s, vl::getTextScale());
-    const auto inside = insideEdges (getLocalBounds());
-    const auto part = [&inside] (juce::Rectangle<float> area) { return area.getSmallestIntegerContainer().expanded (1).getIntersection (inside); };
-
     if (metersMoved || markersDirty)
-        repaint (part (juce::Rectangle<float>::leftTopRightBottom (l.mixX - 3.0f * s, l.meterTop - 2.5f * s,
-                                                                   l.refX + l.meterWidth + 3.0f * s, l.meterBottom + 2.5f * s)));
+        repaintPart (*this, juce::Rectangle<float>::leftTopRightBottom (l.mixX - 3.0f * s, l.meterTop - 2.5f * s,
+                                                                        l.refX + l.meterWidth + 3.0f * s, l.meterBottom + 2.5f * s));
 
     if (textsDirty)
-        repaint (part (l.rows));
+        repaintPart (*this, l.rows);
 
     if (captionDirty)
-        repaint (part (l.titleRow));
+        repaintPart (*this, l.titleRow);
 
     markersDirty = textsDirty = captionDirty = false;
 }

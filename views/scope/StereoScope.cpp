@@ -248,20 +248,16 @@ void StereoScope::repaintChanged (bool moved)
     // 3.5 s past the outer ring), the readings in the rows, the caption in the header.
     const auto s = scale;
     const auto layout = computeScopeLayout ((float) getWidth(), (float) getHeight(), s, vl::getTextScale());
-    const auto inside = insideEdges (getLocalBounds());
-    const auto part = [&inside] (juce::Rectangle<float> area) { return area.getSmallestIntegerContainer().expanded (1).getIntersection (inside); };
+    const auto reach = layout.outerRing + 4.0f * s;
 
     if (moved || motionDirty)
-    {
-        const auto reach = layout.outerRing + 4.0f * s;
-        repaint (part (juce::Rectangle<float> (2.0f * reach, 2.0f * reach).withCentre (layout.centre)));
-    }
+        repaintPart (*this, juce::Rectangle<float> (2.0f * reach, 2.0f * reach).withCentre (layout.centre));
 
     if (textsDirty)
-        repaint (part (layout.rows));
+        repaintPart (*this, layout.rows);
 
     if (headerDirty)
-        repaint (part (layout.header));
+        repaintPart (*this, layout.header);
 
     motionDirty = textsDirty = headerDirty = false;
 }

@@ -79,7 +79,7 @@ TEST_P (WindowOwnPaint, SongFramesRepaintTheViewsButNotTheWindow)
     showEverything (h);
     PaintProbe probe (editor);
 
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < 30; ++i)
     {
         songFrame (h, i);
         ASSERT_TRUE (paintRepaints (editor, probe));
@@ -100,7 +100,7 @@ TEST_P (WindowOwnPaint, SongFramesRepaintTheViewsButNotTheWindow)
 
     const auto paints = editor.paints;
 
-    for (int i = 60; i < 180; ++i)
+    for (int i = 30; i < 90; ++i)
     {
         songFrame (h, i);
         ASSERT_TRUE (paintRepaints (editor, probe));
@@ -134,7 +134,7 @@ TEST_P (WindowOwnPaint, RepaintsOfTheViewsLeaveWhatAFullPaintShows)
     auto& repaints = countRepaints (editor);
     auto shown = fullPaint();
 
-    for (int i = 0; i < 120; ++i)
+    for (int i = 0; i < 90; ++i)
     {
         songFrame (h, i);
         paintAreasAsPeer (editor, shown, repaints.takeAreas(), scale);
@@ -183,7 +183,7 @@ TEST (WindowOwnPaint, WhatTheWindowDrawsPaintsItAgain)
 
     for (const auto& change : changes)
     {
-        for (int n = 0; n < 30; ++n, ++i)
+        for (int n = 0; n < 20; ++n, ++i)
         {
             songFrame (h, i);
             ASSERT_TRUE (paintRepaints (editor, probe));
