@@ -1,7 +1,8 @@
 // What the plug-in's window costs on the message thread, with the software renderer that Linux
 // hosts paint with (run under xvfb): opening it to the end of its first complete paint, the frame
 // update alone, a whole frame while audio plays (the update and every paint it causes, through
-// the window's peer as a display frame paints it), a full repaint, the idle window (no new audio,
+// the window's peer as a display frame paints it, with the display's pixels it painted and how
+// often the window's own paint ran under its views), a full repaint, the idle window (no new audio,
 // the mouse still), the memory the window adds, a per-view breakdown of a full paint, and the
 // audio callback with the window open.
 //

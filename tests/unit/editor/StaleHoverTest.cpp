@@ -33,7 +33,9 @@ struct StaleHover : ::testing::Test
             h.frame();
         }
 
-        // Tips show in the application in front, which the window makes this one.
+        // At the bottom of the screen, clear of the windows that tests beside this one open at its
+        // top left; tips show in the application in front, which the window makes this one.
+        h.editor->setTopLeftPosition (screen.getX() + 40, screen.getBottom() - h.editor->getHeight() - 4);
         h.editor->toFront (true);
         pumpUntil ([] { return juce::Process::isForegroundProcess(); }, 3000);
 
@@ -80,7 +82,8 @@ struct StaleHover : ::testing::Test
     const FocusTurn focus { true };   // the window keeps the display's focus
     EditorHarness h;
     DisplayPointer pointer;
-    const juce::Point<int> away { 1270, 1010 };   // off the window, on the screen
+    const juce::Rectangle<int> screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+    const juce::Point<int> away = screen.getBottomRight() - juce::Point<int> (2, 2);   // off the window, on the screen
 };
 
 TEST_F (StaleHover, ThePointerLeavesTheWindow)

@@ -55,6 +55,11 @@ void showEverything (EditorHarness& h)
     ASSERT_TRUE (pumpUntil ([&] { return h.processor->hasReference(); }, 5000));
     h.frame();   // the strip comes in: the window grows
     ASSERT_TRUE (editor.isRefStripShown());
+
+    // At the bottom of the screen, clear of the windows that tests beside this one open at its top
+    // left (a window over it and gone again is painted where it was).
+    const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+    editor.setTopLeftPosition (screen.getX(), juce::jmax (screen.getY(), screen.getBottom() - editor.getHeight()));
 }
 
 /** One display frame of a song: the mix and the side-chain move in level and pitch from frame to
