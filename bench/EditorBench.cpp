@@ -1,7 +1,8 @@
 // What the plug-in's window costs on the message thread, with the software renderer that Linux
 // hosts paint with (run under xvfb): opening it to the end of its first complete paint, the frame
 // update alone, a whole frame while audio plays (the update and every paint it causes, through
-// the window's peer as a display frame paints it), a full repaint, the idle window (no new audio,
+// the window's peer as a display frame paints it, with the display's pixels it painted and how
+// often the window's own paint ran under its views), a full repaint, the idle window (no new audio,
 // the mouse still), the memory the window adds, a per-view breakdown of a full paint, and the
 // audio callback with the window open.
 //
@@ -97,7 +98,8 @@ struct DisplayScale
     ~DisplayScale() { juce::Desktop::getInstance().setGlobalScaleFactor (1.0f); }
 };
 
-/** The window counting its relayouts. */
+/** The window counting its relayouts and its own paints (the paints of the window itself, under
+    its children). */
 struct CountingEditor : tn::TonmirraEditor
 {
     using tn::TonmirraEditor::TonmirraEditor;
@@ -108,7 +110,33 @@ struct CountingEditor : tn::TonmirraEditor
         tn::TonmirraEditor::resized();
     }
 
-    int relayouts = 0;
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        tn::TonmirraEditor::paint (g);
+    }
+
+    int relayouts = 0, paints = 0;
+};
+
+/** The look of the host's component that the peer paints: the peer asks it for the context of
+    each paint first, so it counts the display's pixels of every paint (the peer clears, paints and
+    sends each of them) and notes when the paint starts. */
+struct PaintStartLook : juce::LookAndFeel_V4
+{
+    std::unique_ptr<juce::LowLevelGraphicsContext> createGraphicsContext (const juce::Image& image, juce::Point<int> origin,
+                                                                          const juce::RectangleList<int>& clip) override
+    {
+        paintStart = Clock::now();
+
+        for (const auto& r : clip)
+            pixels += (int64_t) r.getWidth() * r.getHeight();
+
+        return juce::LookAndFeel_V4::createGraphicsContext (image, origin, clip);
+    }
+
+    Clock::time_point paintStart;
+    int64_t pixels = 0;
 };
 
 /** The window as a host holds it: in a component of the host's on the desktop, with a
@@ -119,6 +147,7 @@ public:
     explicit WindowOnDesktop (tn::TonmirraProcessor& processor)
         : editor (std::make_unique<CountingEditor> (processor))
     {
+        holder.setLookAndFeel (&paintStartLook);
         holder.addAndMakeVisible (*editor);
         probe.setInterceptsMouseClicks (false, false);
         holder.addAndMakeVisible (probe);
@@ -131,6 +160,7 @@ public:
     {
         holder.removeAllChildren();
         editor.reset();
+        holder.setLookAndFeel (nullptr);
     }
 
     /** The frame update at time t. */
@@ -168,6 +198,9 @@ public:
     CountingEditor& getEditor() { return *editor; }
     int getPaints() const { return probe.paints; }
 
+    /** The display's pixels the peer has painted so far. */
+    int64_t getPaintedPixels() const { return paintStartLook.pixels; }
+
     /** Puts a probe over each visible view of the window (as laid out now), to tell which parts
         of the window were painted. */
     void probeViews()
@@ -203,14 +236,11 @@ public:
     }
 
 private:
+    /** The host's component. A paint starts with its look's context (the views over the window's
+        ground are opaque: the holder itself may not be painted at all) and ends with the probe in
+        front of everything. */
     struct Holder : juce::Component
     {
-        // The window's paint starts here: the holder is painted first, then the editor and
-        // every view, then the probe in front, which ends it.
-        void paint (juce::Graphics&) override   { paintStart = Clock::now(); }
-
-        Clock::time_point paintStart;
-
         void resized() override
         {
             for (auto* child : getChildren())
@@ -233,21 +263,22 @@ private:
 
     struct FrontProbe : PaintProbe
     {
-        explicit FrontProbe (Holder& h) : holder (h) {}
+        explicit FrontProbe (const PaintStartLook& l) : look (l) {}
 
         void paint (juce::Graphics& g) override
         {
             PaintProbe::paint (g);
-            paintSeconds += secondsSince (holder.paintStart);
+            paintSeconds += secondsSince (look.paintStart);
         }
 
-        Holder& holder;
+        const PaintStartLook& look;
         double paintSeconds = 0.0;
     };
 
+    PaintStartLook paintStartLook;   // before the holder: the holder's look while it exists
     Holder holder;
     std::unique_ptr<CountingEditor> editor;
-    FrontProbe probe { holder };
+    FrontProbe probe { paintStartLook };
     juce::OwnedArray<PaintProbe> viewProbes;
 };
 
@@ -322,8 +353,13 @@ void wholeFrame (benchmark::State& state)
     WindowOnDesktop window (playing.processor);
     auto t = settle (playing, window, 1.0);
     std::vector<double> times;
-    const auto paintsBefore = window.getPaints();
     window.probeViews();
+    window.paintNow();   // what the probes' own appearance painted
+    WindowOnDesktop::letPaintComplete();
+    window.takeViewPaints();
+    const auto paintsBefore = window.getPaints();
+    const auto windowPaintsBefore = window.getEditor().paints;
+    const auto pixelsBefore = window.getPaintedPixels();
 
     for (auto _ : state)
     {
@@ -341,7 +377,10 @@ void wholeFrame (benchmark::State& state)
         t += frameSeconds;
     }
 
-    state.counters["paints_per_frame"] = (double) (window.getPaints() - paintsBefore) / (double) state.iterations();
+    const auto perFrame = [&state] (auto count) { return (double) count / (double) state.iterations(); };
+    state.counters["paints_per_frame"] = perFrame (window.getPaints() - paintsBefore);
+    state.counters["window_paints_per_frame"] = perFrame (window.getEditor().paints - windowPaintsBefore);
+    state.counters["painted_kpixels_per_frame"] = perFrame (window.getPaintedPixels() - pixelsBefore) / 1000.0;
 
     for (const auto& [view, count] : window.takeViewPaints())
         state.counters["paints_" + view] = (double) count / (double) state.iterations();

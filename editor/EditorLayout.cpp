@@ -5,7 +5,6 @@
 #include "../shared/Fonts.h"
 #include "../shared/PanelPainting.h"
 #include "../shared/Palette.h"
-#include "../views/PhysicalPixels.h"
 
 namespace tn
 {
@@ -68,6 +67,7 @@ void TonmirraEditor::resized()
                                                            : getHeight(), nullptr);
 
     layout = L;
+    ground.setTopBar (L.paint.topBar);
     uiScale = L.uiScale;
     wrapped = L.wrapped;
     compactTopRow = L.compactTopRow;
@@ -207,36 +207,15 @@ void TonmirraEditor::placeCrossoverValues()
             value->toFront (false);
 }
 
-void TonmirraEditor::paintGround (juce::Graphics& g)
-{
-    // The ground lies under every panel, and the panels that are not opaque repaint it beneath
-    // them on every frame: it is kept as an opaque picture and copied where it is needed.
-    const auto density = physicalPixels::densityOf (g);
-    const auto w = physicalPixels::cover (getWidth(), density);
-    const auto h = physicalPixels::cover (getHeight(), density);
-
-    if (ground.getWidth() != w || ground.getHeight() != h)
-    {
-        ground = juce::Image (juce::Image::RGB, w, h, false);
-        juce::Graphics picture (ground);
-        picture.addTransform (juce::AffineTransform::scale (density));
-        picture.fillAll (juce::Colour (vl::colours::backgroundDark));
-        vl::fillNoise (picture, getLocalBounds().toFloat(), 0.0f);
-    }
-
-    physicalPixels::draw (g, ground, density);
-}
-
 void TonmirraEditor::paint (juce::Graphics& g)
 {
     const auto& pt = layout.paint;
     const auto s = layout.uiScale;
     const auto t = layout.textScale;
 
-    paintGround (g);
-
-    g.setColour (juce::Colour (vl::colours::background));
-    g.fillRect (pt.topBar);
+    // The ground and the top bar's colour. The views over the ground are opaque: this paint runs
+    // only where the window itself changed, never for a view's own repaint.
+    ground.draw (g);
 
     const auto& skin = vl::getSkin();
     g.setColour (juce::Colour (skin.mix));

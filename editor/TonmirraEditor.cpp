@@ -52,6 +52,18 @@ TonmirraEditor::TonmirraEditor (TonmirraProcessor& p)
     bandStrip.onBandCountChanged = [this] (int count) { setSoloBands (count); };
     bandStrip.onClose = [this] { setBandStripVisible (false); };
 
+    // The panels and the match status paint their corners with the window's ground: opaque, their
+    // repaints on every frame of a song leave the window's own paint out.
+    const auto paintGroundUnder = [this] (juce::Component& view)
+    {
+        return [this, &view] (juce::Graphics& g, juce::Rectangle<int> area) { ground.drawUnder (g, view, area); };
+    };
+
+    stereoScope.setGround (paintGroundUnder (stereoScope));
+    dynamicsPanel.setGround (paintGroundUnder (dynamicsPanel));
+    bandStrip.setGround (paintGroundUnder (bandStrip));
+    matchStatus.setGround (paintGroundUnder (matchStatus));
+
     addAndMakeVisible (refPill);
     addChildComponent (refStrip);
     addChildComponent (dropOverlay);

@@ -27,6 +27,8 @@
 #include "panels/MatchStatus.h"
 #include "send/SendPanel.h"
 #include "update/UpdateNotice.h"
+#include "PointerWatch.h"
+#include "WindowGround.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -165,7 +167,6 @@ private:
     void endCrossoverGesture();
     void clearReference();
     void applyTextSize (int size);
-    void paintGround (juce::Graphics&);
 
     /** Closes the menu, the dialogs, the call-outs and the chooser; ends a crossover gesture the
         graph left open. */
@@ -175,6 +176,7 @@ private:
     std::shared_ptr<vl::FontHolder> fontHolder;
     vl::LookAndFeel lookAndFeel;
     TipsWindow tipsWindow { *this };
+    PointerWatch pointerWatch { *this };   // hover and tips go when the pointer has gone
 
     GraphComponent graph;
     StereoScope stereoScope;
@@ -233,7 +235,7 @@ private:
     bool wrapped = false, makerTitleShown = true, compactTopRow = false, compactSecondRow = false;
     juce::Rectangle<int> controlsBarBounds, controlsDividerBounds;
     WindowLayout layout;   // the last layout, which paint draws from
-    juce::Image ground;    // the window's colour and grain at its size and pixel density
+    WindowGround ground { *this };   // under every child; the opaque views paint their corners with it
     bool graphShown = true, sidebarShown = true;
     int lastSerial = 0;
     AnalysisSnapshot frameSnapshot;   // the latest snapshot copied

@@ -10,6 +10,8 @@ packages=(
     juce-modules-source libflac-dev libvorbis-dev libogg-dev libmpg123-dev libcurl4-gnutls-dev
     libfreetype-dev libasound2-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev
     libxcursor-dev libgl-dev libgtk-3-dev libpng-dev libjpeg-dev zlib1g-dev
+    # the tests move and press the display's pointer through its test extension
+    libxtst-dev
     # QR codes and the typeface
     libqrcodegencpp-dev fonts-inter python3-fonttools
     # the FFT (linked in statically)

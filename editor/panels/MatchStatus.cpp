@@ -1,6 +1,7 @@
 #include "MatchStatus.h"
 
 #include "MatchReadout.h"
+#include "MatchStatusLayout.h"
 #include "../../shared/Fonts.h"
 #include "../../shared/Palette.h"
 
@@ -32,6 +33,12 @@ MatchStatus::MatchStatus()
 }
 
 MatchStatus::~MatchStatus() = default;
+
+void MatchStatus::setGround (GroundPainter painter)
+{
+    ground = std::move (painter);
+    setOpaque (ground != nullptr);
+}
 
 int MatchStatus::getPreferredWidth() const
 {
@@ -77,8 +84,9 @@ void MatchStatus::update (float gainDb, float clipPeak, double dt)
     if (textChanged)
         showTenths (tenths);
 
+    // The readout and the light lie inside the pill's fill, which only a new state changes.
     if ((textChanged && active) || lightChanged)
-        repaint();
+        repaint (computeMatchStatusLayout ((float) getWidth(), (float) getHeight(), scale).liveArea());
 }
 
 void MatchStatus::showTenths (int tenths)
@@ -116,10 +124,12 @@ void MatchStatus::mouseUp (const juce::MouseEvent& e)
 void MatchStatus::paint (juce::Graphics& g)
 {
     const auto s = scale;
-    const auto w = juce::jmax (0.0f, (float) getWidth() - 1.0f);
-    const auto h = juce::jmax (0.0f, (float) getHeight() - 1.0f);
+    const auto l = computeMatchStatusLayout ((float) getWidth(), (float) getHeight(), s);
     const auto k = isEnabled() ? 1.0f : 0.45f;
     const juce::Colour accent (vl::getSkin().accent);
+
+    if (ground != nullptr)
+        ground (g, getLocalBounds());
 
     auto fill = active ? accent : juce::Colour (vl::colours::control);
 
@@ -127,51 +137,30 @@ void MatchStatus::paint (juce::Graphics& g)
         fill = hoverBrightened (fill);
 
     g.setColour (fill.withMultipliedAlpha (k));
-    g.fillRoundedRectangle (0.5f, 0.5f, w, h, 4.0f * s);
-
-    const auto left = 0.5f + 9.0f * s;
-    auto room = juce::jmax (w - 18.0f * s, 0.0f);
-    const auto d = 7.0f * s;
-    const auto m = juce::jmin (room, d);
-    const auto dotY = (h - d) / 2.0f + 0.5f;
-
+    g.fillRoundedRectangle (l.pill, l.corner);
     g.setFont (vl::makeFont (12.5f * s));
 
     if (! active)
     {
         g.setColour (accent.withMultipliedAlpha (k));
-        g.drawEllipse (left + (m - d) / 2.0f, dotY, d, d, 1.2f * s);
-
-        room -= m;
-        const auto gap = juce::jmin (room, 6.0f * s);
-
+        g.drawEllipse (l.offDot, 1.2f * s);
         g.setColour (juce::Colour (vl::colours::text).withMultipliedAlpha (k));
-        g.drawFittedText ("LUFS Match",
-                          juce::Rectangle<int> (juce::roundToInt (left + m + gap), 0,
-                                                juce::roundToInt (room - gap), juce::roundToInt (h)),
-                          juce::Justification::centredLeft, 1, 0.75f);
+        g.drawFittedText ("LUFS Match", l.offText, juce::Justification::centredLeft, 1, 0.75f);
         return;
     }
 
-    const auto dotX = left + room - m + (m - d) / 2.0f;
     g.setColour (juce::Colour (unlitDot).interpolatedWith (juce::Colour (clipRed), clipLight));
-    g.fillEllipse (dotX, dotY, d, d);
+    g.fillEllipse (l.light);
 
     if (clipLight > 0.0f)
     {
         const auto glowAlpha = juce::jlimit (0, 255, juce::roundToInt (255.0f * clipLight * 0.45f));
-        const auto glow = juce::jmax (0.0f, d + 6.0f * s);
         g.setColour (juce::Colour (clipRed).withAlpha ((juce::uint8) glowAlpha));
-        g.fillEllipse (dotX - 3.0f * s, dotY - 3.0f * s, glow, glow);
+        g.fillEllipse (l.glow);
     }
 
-    const auto room2 = room - m;
-    const auto gap = juce::jmin (room2, 6.0f * s);
-
     g.setColour (juce::Colour (textOverAccent));
-    g.drawFittedText (readout,
-                      juce::Rectangle<int> (juce::roundToInt (left), 0, juce::roundToInt (room2 - gap), juce::roundToInt (h)),
-                      juce::Justification::centredLeft, 1, 0.75f);
+    g.drawFittedText (readout, l.readout, juce::Justification::centredLeft, 1, 0.75f);
 }
 
 } // namespace tn

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../../views/PanelGround.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -34,6 +36,9 @@ public:
         Repaints exactly when the shown text or the clip light changes. */
     void update (float gainDb, float clipPeak, double dt);
 
+    /** Paints the window's ground under the pill, which makes the component opaque. */
+    void setGround (GroundPainter painter);
+
     float getGain() const noexcept          { return gain; }
     float getClipLight() const noexcept     { return clipLight; }
     bool isHovered() const noexcept         { return hovered; }
@@ -63,6 +68,7 @@ private:
 
     int shownTenths = 0;
     juce::String readout;   // the active text, rebuilt only when it changes
+    GroundPainter ground;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MatchStatus)
 };

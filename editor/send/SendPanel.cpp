@@ -13,6 +13,7 @@ namespace tn
 SendPanel::SendPanel (TonmirraProcessor& p)
     : processor (p)
 {
+    setOpaque (true);   // it fills itself
     sendThisButton.setTooltip ("Send This Track\nMakes this track the reference again.");
     sendThisButton.onClick = [this]
     {

@@ -210,11 +210,73 @@ inline RepaintCounter& countRepaints (juce::Component& component)
     return *counter;
 }
 
+/** Paints areas of a window (in its coordinates) into a picture of it at a display scale as the
+    window's peer answers repaint requests: each area rounded out to whole display pixels, those
+    pixels cleared, and the window painted clipped to them. Whatever the areas leave out keeps what
+    was painted there before. */
+inline void paintAreasAsPeer (juce::Component& window, juce::Image& picture, const std::vector<juce::Rectangle<int>>& areas,
+                              float displayScale)
+{
+    juce::RectangleList<int> region;
+
+    for (const auto& area : areas)
+        region.add ((area.toFloat() * displayScale).getSmallestIntegerContainer().getIntersection (picture.getBounds()));
+
+    if (region.isEmpty())
+        return;
+
+    for (const auto& r : region)
+        picture.clear (r);
+
+    juce::LowLevelGraphicsSoftwareRenderer context (picture, {}, region);
+    context.addTransform (juce::AffineTransform::scale (displayScale));
+    juce::Graphics g (context);
+    window.paintEntireComponent (g, true);
+}
+
 /** Paints now whatever the window was asked to repaint (as its next display refresh would). */
 inline void flushRepaints (juce::Component& windowOnDesktop)
 {
     if (auto* peer = windowOnDesktop.getPeer())
         peer->performAnyPendingRepaintsNow();
+}
+
+/** A transparent component over the whole of a window, in front of everything in it: painted
+    whenever any part of the window is. */
+struct PaintProbe : juce::Component
+{
+    explicit PaintProbe (juce::Component& window)
+    {
+        setInterceptsMouseClicks (false, false);
+        window.addAndMakeVisible (this);
+        setBounds (window.getLocalBounds());
+        setAlwaysOnTop (true);
+    }
+
+    ~PaintProbe() override
+    {
+        if (auto* window = getParentComponent())
+            window->removeChildComponent (this);
+    }
+
+    void parentSizeChanged() override   { setBounds (getParentComponent()->getLocalBounds()); }
+    void paint (juce::Graphics&) override { ++paints; }
+    int paints = 0;
+};
+
+/** Paints what the window was asked to repaint, as its display's next refreshes would, and waits
+    until it has been painted: with shared-memory pictures the peer paints nothing new until the
+    display has taken the last one. The probe tells; false when nothing was painted in time. */
+inline bool paintRepaints (juce::Component& windowOnDesktop, const PaintProbe& probe, int timeoutMs = 2000)
+{
+    const auto before = probe.paints;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    for (flushRepaints (windowOnDesktop); probe.paints == before && juce::Time::getMillisecondCounter() < end;
+         flushRepaints (windowOnDesktop))
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+
+    return probe.paints > before;
 }
 
 } // namespace tn::test

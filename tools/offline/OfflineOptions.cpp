@@ -134,7 +134,9 @@ juce::String getUsage()
            "  editor options:   --state FILE (a plug-in state, binary or XML, restored before the run)\n"
            "                    --wrapper vst3|aax (the plug-in format the processor believes it runs in)\n"
            "                    --layout-json OUT.json (every visible child's name and bounds)\n"
-           "                    --open menu|skins|advanced|about (opened before the picture)\n";
+           "                    --open menu|skins|advanced|about (opened before the picture)\n"
+           "                    --display-scale D (painted at D display pixels per window pixel, as\n"
+           "                    a host or a system at D x 100 % shows it; default 1)\n";
 }
 
 juce::String parseOptions (const juce::StringArray& args, OfflineOptions& options)
@@ -155,7 +157,8 @@ juce::String parseOptions (const juce::StringArray& args, OfflineOptions& option
             continue;
         }
 
-        if (arg == "--editor" || arg == "--layout-json" || arg == "--state" || arg == "--wrapper" || arg == "--open")
+        if (arg == "--editor" || arg == "--layout-json" || arg == "--state" || arg == "--wrapper" || arg == "--open"
+            || arg == "--display-scale")
         {
             if (i + 1 >= args.size())
                 return arg + " needs a value";
@@ -170,6 +173,15 @@ juce::String parseOptions (const juce::StringArray& args, OfflineOptions& option
                 editor.layoutJson = file;
             else if (arg == "--state")
                 editor.state = file;
+            else if (arg == "--display-scale")
+            {
+                std::vector<double> n;
+
+                if (! parseNumbers (value, ",", 1, n) || n[0] < 1.0 || n[0] > 4.0)
+                    return "--display-scale takes a number from 1 to 4, not \"" + value + "\"";
+
+                editor.displayScale = (float) n[0];
+            }
             else if (arg == "--wrapper")
             {
                 if (value != "vst3" && value != "aax")
@@ -283,8 +295,8 @@ juce::String parseOptions (const juce::StringArray& args, OfflineOptions& option
         return "--hover and --zoom need --render-view";
 
     if (! e.isSet() && (e.layoutJson != juce::File() || e.state != juce::File() || e.open.isNotEmpty()
-                        || e.wrapper != EditorRequest::Wrapper::undefined))
-        return "--layout-json, --state, --wrapper and --open need --editor";
+                        || e.wrapper != EditorRequest::Wrapper::undefined || e.displayScale != 1.0f))
+        return "--layout-json, --state, --wrapper, --open and --display-scale need --editor";
 
     if (e.isSet() && (p.timeView || p.loading))
         return "--time-view and --loading need --render-view";

@@ -45,6 +45,12 @@ BandStrip::BandStrip()
 
 BandStrip::~BandStrip() = default;
 
+void BandStrip::setGround (GroundPainter painter)
+{
+    ground = std::move (painter);
+    setOpaque (ground != nullptr);
+}
+
 BandGeometry BandStrip::geometry() const
 {
     return { (float) getWidth(), (float) getHeight(), scale, vl::getTextScale(), bandCount };
@@ -61,7 +67,22 @@ void BandStrip::setAnalysis (const AnalysisSnapshot& snapshot)
     computeBandValues();
 
     if (std::make_pair (bandValues, regionValues) != before || hasDifference != hadDifference)
-        repaint();
+        repaintValues();
+}
+
+void BandStrip::repaintValues()
+{
+    // The values and their bars lie in the tiles below the names, which stay as they were.
+    const auto geo = geometry();
+    juce::Rectangle<float> values;
+
+    for (int i = 0; i < bandCount; ++i)
+    {
+        const auto rows = tileRows (geo.getBandBounds (i), geo.s);
+        values = values.getUnion (rows.text.getUnion (rows.track));
+    }
+
+    repaintPart (*this, values);
 }
 
 void BandStrip::setCrossovers (float lowHz, float highHz)
@@ -72,7 +93,7 @@ void BandStrip::setCrossovers (float lowHz, float highHz)
     crossoverLow = lowHz;
     crossoverHigh = highHz;
     computeBandValues();
-    repaint();
+    repaintValues();   // and the three bands' ranges, drawn with the values
 }
 
 void BandStrip::setSoloBits (int bits)
@@ -80,7 +101,7 @@ void BandStrip::setSoloBits (int bits)
     if (bits != soloBits)
     {
         soloBits = bits;
-        repaint();
+        repaintInside (*this);
     }
 }
 
@@ -89,7 +110,7 @@ void BandStrip::setSoloRegion (int index)
     if (index != soloRegion)
     {
         soloRegion = index;
-        repaint();
+        repaintInside (*this);
     }
 }
 
@@ -101,7 +122,7 @@ void BandStrip::setBandCount (int count)
     {
         bandCount = n;
         hoverPart = BandGeometry::none;
-        repaint();
+        repaintInside (*this);
     }
 }
 
@@ -172,7 +193,7 @@ void BandStrip::mouseMove (const juce::MouseEvent& e)
     if (part != hoverPart)
     {
         hoverPart = part;
-        repaint();
+        repaintInside (*this);
     }
 }
 
@@ -181,7 +202,7 @@ void BandStrip::mouseExit (const juce::MouseEvent&)
     if (hoverPart >= 0)
     {
         hoverPart = BandGeometry::none;
-        repaint();
+        repaintInside (*this);
     }
 }
 
@@ -215,6 +236,7 @@ void BandStrip::paint (juce::Graphics& g)
     const auto geo = geometry();
     const CachedLayer::Key key { scale, geo.t, (float) vl::getSkinIndex(), (float) bandCount, (float) hoverPart,
                                  (float) (bandCount == 3 ? soloBits : soloRegion) };
+    paintEdgeGround (g, ground, getWidth(), getHeight(), 6.0f * geo.s);
     staticLayer.draw (g, getWidth(), getHeight(), 6.0f * geo.s, key, [&] (juce::Graphics& layer) { paintStatic (layer, geo); });
     paintValues (g, geo);
 }

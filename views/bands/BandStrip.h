@@ -2,6 +2,7 @@
 
 #include "BandGeometry.h"
 #include "../CachedLayer.h"
+#include "../PanelGround.h"
 #include "../../engine/analysis/AnalysisSnapshot.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -33,6 +34,9 @@ public:
 
     /** The window's scale; the owner sets it after the bounds and repaints. */
     float scale = 1.0f;
+
+    /** Paints the window's ground under the panel's rounded edges, which makes the strip opaque. */
+    void setGround (GroundPainter painter);
 
     /** Takes the difference curve of a new snapshot and recomputes the values. */
     void setAnalysis (const AnalysisSnapshot& snapshot);
@@ -83,6 +87,7 @@ private:
     juce::String labelFor (int band, const juce::Font& font, float tileWidth) const;
     void paintStatic (juce::Graphics&, const BandGeometry&);
     void paintValues (juce::Graphics&, const BandGeometry&);
+    void repaintValues();
 
     int bandCount = 7;
     std::array<float, 7> regionValues;
@@ -96,6 +101,7 @@ private:
     int soloBits = 0;
     int hoverPart = BandGeometry::none;
     CachedLayer staticLayer;
+    GroundPainter ground;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BandStrip)
 };

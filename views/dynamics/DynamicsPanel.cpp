@@ -60,17 +60,24 @@ namespace
 DynamicsPanel::DynamicsPanel()
 {
     tooltipRegions.reserve (10);
+    updateTexts();
 }
 
 DynamicsPanel::~DynamicsPanel() = default;
 
+void DynamicsPanel::setGround (GroundPainter painter)
+{
+    ground = std::move (painter);
+    setOpaque (ground != nullptr);
+}
+
 void DynamicsPanel::setAnalysis (const AnalysisSnapshot& s)
 {
-    // The meters animate in tick; the rest repaints only when a value the panel shows changed.
+    // The meters animate in tick; the rest repaints only where a value the panel shows changed.
     const auto newCaption = buildListenCaption (s);
-    const auto changed = mixReading != s.mixReading || refReading != s.referenceReading
-                      || caption != newCaption || integratedMix != s.mixIntegrated
-                      || integratedRef != s.referenceIntegrated || integratedOut != s.outputIntegrated;
+    captionDirty = captionDirty || caption != newCaption;
+    markersDirty = markersDirty || mixReading.integrated != s.mixReading.integrated
+                || refReading.integrated != s.referenceReading.integrated;
 
     mixReading = s.mixReading;
     refReading = s.referenceReading;
@@ -80,21 +87,69 @@ void DynamicsPanel::setAnalysis (const AnalysisSnapshot& s)
     integratedMix = s.mixIntegrated;
     integratedRef = s.referenceIntegrated;
     integratedOut = s.outputIntegrated;
-    dirty = dirty || changed;
+    textsDirty = updateTexts() || textsDirty;
+}
+
+bool DynamicsPanel::updateTexts()
+{
+    const std::array<juce::String, 12> texts {
+        formatLoudness (integratedMix), formatLoudness (integratedRef),
+        formatLoudness (mixReading.shortTerm), formatLoudness (refReading.shortTerm),
+        formatLoudness (integratedOut), {},
+        formatLoudnessRange (mixReading.range), formatLoudnessRange (refReading.range),
+        formatPeakToLoudness (mixReading), formatPeakToLoudness (refReading),
+        formatSigned (mixReading.truePeakDb), formatSigned (refReading.truePeakDb),
+    };
+
+    auto kind = DynamicsVerdict::none;
+    auto line = describeVerdict (mixReading, refReading, kind);
+
+    if (texts == valueTexts && line == verdict && kind == verdictKind)
+        return false;
+
+    valueTexts = texts;
+    verdict = std::move (line);
+    verdictKind = kind;
+    return true;
 }
 
 void DynamicsPanel::tick (double dt)
 {
-    bool changed = false;
+    bool moved = false;
 
     for (auto& meter : meters)
-        changed = meter.tick (dt) || changed;
+        moved = meter.tick (dt) || moved;
 
-    if (changed || dirty)
+    repaintChanged (moved);
+}
+
+void DynamicsPanel::repaintChanged (bool metersMoved)
+{
+    if (dirty)
     {
-        dirty = false;
-        repaint();
+        dirty = markersDirty = textsDirty = captionDirty = false;
+        repaintInside (*this);
+        return;
     }
+
+    if (! (metersMoved || markersDirty || textsDirty || captionDirty))
+        return;
+
+    // Each part where it lies: the meters with their marks (which reach 3 s past each side and
+    // 2.5 s past the ends), the rows with the verdict, the caption in the title row.
+    const auto s = scale;
+    const auto l = computeDynamicsLayout ((float) getWidth(), (float) getHeight(), s, vl::getTextScale());
+    if (metersMoved || markersDirty)
+        repaintPart (*this, juce::Rectangle<float>::leftTopRightBottom (l.mixX - 3.0f * s, l.meterTop - 2.5f * s,
+                                                                        l.refX + l.meterWidth + 3.0f * s, l.meterBottom + 2.5f * s));
+
+    if (textsDirty)
+        repaintPart (*this, l.rows);
+
+    if (captionDirty)
+        repaintPart (*this, l.titleRow);
+
+    markersDirty = textsDirty = captionDirty = false;
 }
 
 juce::String DynamicsPanel::getTooltip()
@@ -119,7 +174,7 @@ void DynamicsPanel::mouseMove (const juce::MouseEvent& e)
     if (over != titleHover)
     {
         titleHover = over;
-        repaint();
+        repaintInside (*this);
     }
 }
 
@@ -128,7 +183,7 @@ void DynamicsPanel::mouseExit (const juce::MouseEvent&)
     if (titleHover)
     {
         titleHover = false;
-        repaint();
+        repaintInside (*this);
     }
 }
 
@@ -149,8 +204,7 @@ void DynamicsPanel::paint (juce::Graphics& g)
     titleBox = { x0 - 4.0f * s, y0 - 3.0f * s, std::max (0.0f, 8.0f * s + std::max (0.0f, tw + 2.0f)),
                  std::max (0.0f, 6.0f * s + rowHeight) };
 
-    DynamicsVerdict kind;
-    const auto verdict = describeVerdict (mixReading, refReading, kind);
+    const auto kind = verdictKind;
 
     tooltipRegions.clear();
     tooltipRegions.push_back ({ { x0, y0, std::max (0.0f, tw + 10.0f), rowHeight }, titleTip });
@@ -165,6 +219,7 @@ void DynamicsPanel::paint (juce::Graphics& g)
 
     const auto columns = computeColumns (l);
     const CachedLayer::Key key { s, t, (float) vl::getSkinIndex() };
+    paintEdgeGround (g, ground, getWidth(), getHeight(), 6.0f * scale);
     staticLayer.draw (g, getWidth(), getHeight(), 6.0f * scale, key, [&] (juce::Graphics& layer) { paintStatic (layer, l, columns); });
 
     const auto& skin = vl::getSkin();
@@ -193,17 +248,8 @@ void DynamicsPanel::paint (juce::Graphics& g)
 
     paintMeters (g, l);
 
-    const juce::String values[6][2] {
-        { formatLoudness (integratedMix), formatLoudness (integratedRef) },
-        { formatLoudness (mixReading.shortTerm), formatLoudness (refReading.shortTerm) },
-        { formatLoudness (integratedOut), {} },
-        { formatLoudnessRange (mixReading.range), formatLoudnessRange (refReading.range) },
-        { formatPeakToLoudness (mixReading), formatPeakToLoudness (refReading) },
-        { formatSigned (mixReading.truePeakDb), formatSigned (refReading.truePeakDb) },
-    };
-
     for (int i = 0; i < 6; ++i)
-        drawRowValues (g, l.row (i), columns, values[i][0], values[i][1]);
+        drawRowValues (g, l.row (i), columns, valueTexts[(size_t) (2 * i)], valueTexts[(size_t) (2 * i + 1)]);
 
     if (verdict.isNotEmpty())
     {

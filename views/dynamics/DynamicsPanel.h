@@ -1,8 +1,10 @@
 #pragma once
 
 #include "DynamicsLayout.h"
+#include "DynamicsText.h"
 #include "MeterBallistics.h"
 #include "../CachedLayer.h"
+#include "../PanelGround.h"
 #include "../../engine/analysis/AnalysisSnapshot.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -39,6 +41,9 @@ public:
         a snapshot arrived. */
     void tick (double dt);
 
+    /** Paints the window's ground under the panel's rounded edges, which makes the panel opaque. */
+    void setGround (GroundPainter painter);
+
     /** The mix's (0) and the reference's (1) meter. */
     const MeterBallistics& getMeter (int index) const   { return meters[(size_t) index]; }
 
@@ -73,9 +78,19 @@ private:
     void drawRowValues (juce::Graphics&, juce::Rectangle<float> row, const DynamicsColumns&, const juce::String& mixText,
                         const juce::String& refText);
 
+    /** Takes the texts of the rows and the verdict from the readings; true when one changed. */
+    bool updateTexts();
+    void repaintChanged (bool metersMoved);
+
     LoudnessReading mixReading, refReading;
     std::array<MeterBallistics, 2> meters;
-    bool dirty = true;
+    bool dirty = true;           // all of the panel is owed a repaint
+    bool markersDirty = false;   // the integrated loudness marks on the meters
+    bool textsDirty = false;     // the rows of numbers or the verdict
+    bool captionDirty = false;
+    std::array<juce::String, 12> valueTexts;   // row by row, the mix's and the reference's, as drawn
+    juce::String verdict;
+    DynamicsVerdict verdictKind = DynamicsVerdict::none;
     juce::String caption;
     float integratedMix = -999.0f, integratedRef = -999.0f, integratedOut = -999.0f;
     juce::Rectangle<float> titleBox;
@@ -83,6 +98,7 @@ private:
     std::vector<TooltipRegion> tooltipRegions;
     CachedLayer staticLayer;
     juce::Path bar;   // fillBar's outline, its storage kept from frame to frame
+    GroundPainter ground;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DynamicsPanel)
 };

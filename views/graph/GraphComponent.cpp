@@ -76,7 +76,11 @@ void GraphComponent::setAnalysis (const AnalysisSnapshot& s)
         targetsDirty = true;
     }
 
-    if (changed || holdActive != s.holdOn || statusText != s.status)
+    // New curves and a new status lie in the plot; the hold tag lies in the title row.
+    if (changed || statusText != s.status)
+        curvesChanged = true;
+
+    if (holdActive != s.holdOn)
         needsRepaint = true;
 
     holdActive = s.holdOn;
@@ -307,10 +311,19 @@ void GraphComponent::tick (double dt)
     if (levelReference.has_value() && levelTarget.has_value() && std::abs (*levelTarget - *levelReference) > 0.01f)
         changed = true;
 
-    if (changed || needsRepaint)
+    // What animates and what a snapshot brings reach the left edge (the plot starts there) but
+    // neither the top and bottom rows nor the right column, which only the title row's tags, a
+    // new size or a new look change: the window under the graph stays out of a frame's repaint
+    // wherever the graph's other edges lie between the display's pixels.
+    if (needsRepaint)
     {
-        needsRepaint = false;
+        needsRepaint = curvesChanged = false;
         repaint();
+    }
+    else if (changed || curvesChanged)
+    {
+        curvesChanged = false;
+        repaint (getLocalBounds().withTrimmedTop (1).withTrimmedBottom (1).withTrimmedRight (1));
     }
 }
 

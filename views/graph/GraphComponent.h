@@ -175,6 +175,7 @@ private:
     std::vector<float> shownMix, shownRef, shownDiff;
     bool targetsDirty = false;
     bool needsRepaint = true;
+    bool curvesChanged = false;   // new curves or status: what moves lies below the title row's top
     bool holdActive = false;
     bool soloLow = false, soloMid = false, soloHigh = false;
     bool mixLineShown = true, refLineShown = true;

@@ -15,6 +15,10 @@ namespace tn
 RefStrip::RefStrip (TonmirraProcessor& p)
     : processor (p)
 {
+    // Its pictures cover it whole, so its repaints (the play position's, every frame while the
+    // reference plays) do not repaint the window under it.
+    setOpaque (true);
+
     loopButton.setTooltip ("Loop section\nListen Ref loops the selected part while your DAW plays.");
     followButton.setTooltip ("Follow timeline\nListen Ref plays in time with your session: bar 1 is the start of the file.");
     wholeButton.setTooltip ("Whole song\nCompares against the whole file again.");

@@ -107,6 +107,7 @@ StereoScope::StereoScope (AnalysisEngine& e)
 
     glows.ensureStorageAllocated (ScopeHistory::capacity);
     tooltipRegions.reserve (8);
+    updateTexts();
 }
 
 StereoScope::~StereoScope() = default;
@@ -114,11 +115,11 @@ StereoScope::~StereoScope() = default;
 void StereoScope::setAnalysis (const AnalysisSnapshot& s)
 {
     // Only what the panel draws counts: a snapshot that brings the same readings (silence while
-    // the transport stands) repaints nothing.
+    // the transport stands) repaints nothing, and one that moves the arcs alone repaints them
+    // alone.
     const auto newCaption = buildListenCaption (s);
-    auto changed = mixNow != s.mixStereoNow || refNow != s.referenceStereoNow
-                || mixAverage != s.mixStereoAverage || refAverage != s.referenceStereoAverage
-                || hold != s.holdOn || listenMode != s.listenMode || caption != newCaption;
+    headerDirty = headerDirty || caption != newCaption;
+    auto moved = hold != s.holdOn;
 
     mixNow = s.mixStereoNow;
     refNow = s.referenceStereoNow;
@@ -138,9 +139,32 @@ void StereoScope::setAnalysis (const AnalysisSnapshot& s)
                                  mixNowBalance.set (mixNow.valid, mixNow.balance),
                                  refNowCorrelation.set (refNow.valid, refNow.correlation),
                                  refNowBalance.set (refNow.valid, refNow.balance) })
-        changed = changed || changedReading;
+        moved = moved || changedReading;
 
-    dirty = dirty || changed;
+    motionDirty = motionDirty || moved;
+    textsDirty = updateTexts() || textsDirty;
+}
+
+bool StereoScope::updateTexts()
+{
+    std::array<juce::String, 6> texts;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        texts[(size_t) (2 * i)] = readingRows[i].format (mixAverage);
+        texts[(size_t) (2 * i + 1)] = readingRows[i].format (refAverage);
+    }
+
+    auto tone = VerdictTone::neutral;
+    auto line = stereoVerdictLine (listenMode, mixAverage, refAverage, tone);
+
+    if (texts == rowTexts && line == verdict && tone == verdictTone)
+        return false;
+
+    rowTexts = std::move (texts);
+    verdict = std::move (line);
+    verdictTone = tone;
+    return true;
 }
 
 bool StereoScope::readSource (const ScopeHistory& history, DotSource& source, int pairs, float dt, float& level)
@@ -205,11 +229,43 @@ void StereoScope::tick (double dt)
         dotGain = stepDotGain (dotGain, std::max (mixLevel, refLevel), a);
     }
 
-    if (changed || dirty)
+    repaintChanged (changed);
+}
+
+void StereoScope::repaintChanged (bool moved)
+{
+    if (dirty)
     {
-        dirty = false;
-        repaint();
+        dirty = motionDirty = textsDirty = headerDirty = false;
+        repaintInside (*this);
+        return;
     }
+
+    if (! (moved || motionDirty || textsDirty || headerDirty))
+        return;
+
+    // Each part where it lies: the dots and arcs in the square around the rings (their ticks reach
+    // 3.5 s past the outer ring), the readings in the rows, the caption in the header.
+    const auto s = scale;
+    const auto layout = computeScopeLayout ((float) getWidth(), (float) getHeight(), s, vl::getTextScale());
+    const auto reach = layout.outerRing + 4.0f * s;
+
+    if (moved || motionDirty)
+        repaintPart (*this, juce::Rectangle<float> (2.0f * reach, 2.0f * reach).withCentre (layout.centre));
+
+    if (textsDirty)
+        repaintPart (*this, layout.rows);
+
+    if (headerDirty)
+        repaintPart (*this, layout.header);
+
+    motionDirty = textsDirty = headerDirty = false;
+}
+
+void StereoScope::setGround (GroundPainter painter)
+{
+    ground = std::move (painter);
+    setOpaque (ground != nullptr);
 }
 
 void StereoScope::setDotsShown (bool mixShown, bool refShown)
@@ -219,7 +275,7 @@ void StereoScope::setDotsShown (bool mixShown, bool refShown)
 
     mixDotsShown = mixShown;
     refDotsShown = refShown;
-    repaint();
+    repaintInside (*this);
 }
 
 juce::String StereoScope::getTooltip()
@@ -254,7 +310,7 @@ void StereoScope::mouseMove (const juce::MouseEvent& e)
     if (overTitle != titleHovered)
     {
         titleHovered = overTitle;
-        repaint();
+        repaintInside (*this);
     }
 }
 
@@ -265,7 +321,7 @@ void StereoScope::mouseExit (const juce::MouseEvent&)
     if (titleHovered)
     {
         titleHovered = false;
-        repaint();
+        repaintInside (*this);
     }
 }
 
@@ -288,7 +344,7 @@ void StereoScope::mouseDown (const juce::MouseEvent& e)
             if (onDotsChanged)
                 onDotsChanged (mixDotsShown, refDotsShown);
 
-            repaint();
+            repaintInside (*this);
         }
     }
 }
@@ -319,6 +375,7 @@ void StereoScope::paint (juce::Graphics& g)
         tooltipRegions.push_back ({ layout.row (i), readingRows[i].tip });
 
     const CachedLayer::Key key { s, t, (float) vl::getSkinIndex(), mixDotsShown ? 1.0f : 0.0f, refDotsShown ? 1.0f : 0.0f };
+    paintEdgeGround (g, ground, getWidth(), getHeight(), 6.0f * scale);
     staticLayer.draw (g, getWidth(), getHeight(), 6.0f * scale, key,
                       [&] (juce::Graphics& layer) { paintStatic (layer, layout, legend); });
 
@@ -606,7 +663,7 @@ void StereoScope::paintReadings (juce::Graphics& g, const ScopeLayout& layout)
         const auto mixColumn = row.removeFromLeft (std::min (row.getWidth(), 0.29f * width));
         const juce::Rectangle<float> rooms[2] { mixColumn.withTrimmedLeft (std::min (gap, mixColumn.getWidth())),
                                                 row.withTrimmedLeft (std::min (gap, row.getWidth())) };
-        const juce::String texts[2] { readingRows[i].format (mixAverage), readingRows[i].format (refAverage) };
+        const juce::String texts[2] { rowTexts[(size_t) (2 * i)], rowTexts[(size_t) (2 * i + 1)] };
         const float roomWidths[2] { rooms[0].getWidth(), rooms[1].getWidth() };
         TextFit fits[2];
         fitReadingsAlike (font, t, texts, roomWidths, 2, fits);
@@ -618,14 +675,11 @@ void StereoScope::paintReadings (juce::Graphics& g, const ScopeLayout& layout)
         }
     }
 
-    auto tone = VerdictTone::neutral;
-    const auto verdict = stereoVerdictLine (listenMode, mixAverage, refAverage, tone);
-
     if (verdict.isEmpty())
         return;
 
-    g.setColour (verdictColour (tone, skin));
-    g.setFont (vl::makeFont (12.0f * s * t, tone != VerdictTone::neutral));
+    g.setColour (verdictColour (verdictTone, skin));
+    g.setFont (vl::makeFont (12.0f * s * t, verdictTone != VerdictTone::neutral));
     g.drawFittedText (verdict, layout.verdict().toNearestInt(), juce::Justification::centredLeft, 1, 0.85f);
 }
 

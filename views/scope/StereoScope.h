@@ -3,6 +3,7 @@
 #include "ScopeGeometry.h"
 #include "StereoText.h"
 #include "../CachedLayer.h"
+#include "../PanelGround.h"
 #include "../../engine/analysis/AnalysisSnapshot.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -42,6 +43,9 @@ public:
     /** One display frame of dt seconds: animates the readings, reads new pairs unless held, adapts
         the dot gain, repaints when anything changed. */
     void tick (double dt);
+
+    /** Paints the window's ground under the panel's rounded edges, which makes the panel opaque. */
+    void setGround (GroundPainter painter);
 
     /** Restores the legend switches (as the window's layout state keeps them). */
     void setDotsShown (bool mixShown, bool refShown);
@@ -95,6 +99,8 @@ private:
     };
 
     static bool readSource (const ScopeHistory& history, DotSource& source, int pairs, float dt, float& level);
+    void repaintChanged (bool moved);
+    bool updateTexts();   // true when a reading's text or the verdict changed
     void paintStatic (juce::Graphics&, const ScopeLayout&, const ScopeLegend&);
     void paintTitle (juce::Graphics&, const ScopeLayout&, const ScopeLegend&, float titleWidth);
     void paintDots (juce::Graphics&, const ScopeLayout&);
@@ -119,7 +125,13 @@ private:
     SmoothedReading mixCorrelation, refCorrelation;
     SmoothedReading mixNowCorrelation, refNowCorrelation;
     SmoothedReading mixNowBalance, refNowBalance;
-    bool dirty = true;
+    bool dirty = true;             // all of the panel is owed a repaint
+    bool motionDirty = false;      // the dots or the arcs
+    bool textsDirty = false;       // the rows of readings or the verdict
+    bool headerDirty = false;      // the caption
+    std::array<juce::String, 6> rowTexts;   // each row's mix and reference reading, as drawn
+    juce::String verdict;
+    VerdictTone verdictTone = VerdictTone::neutral;
     std::vector<TooltipRegion> tooltipRegions;
     juce::Point<float> scopeCentre;
     float dotsRadius = 0.0f, ringRadius = 0.0f;
@@ -130,6 +142,7 @@ private:
     juce::RectangleList<float> glows, bandSquares;
     juce::Path disc;
     CachedLayer staticLayer;
+    GroundPainter ground;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StereoScope)
 };

@@ -17,14 +17,6 @@ using namespace tn;
 using namespace tn::test;
 using Access = tn::EditorTestAccess;
 
-/** A transparent component over the whole window: painted whenever any part of the window is. */
-struct PaintProbe : juce::Component
-{
-    PaintProbe() { setInterceptsMouseClicks (false, false); }
-    void paint (juce::Graphics&) override { ++paints; }
-    int paints = 0;
-};
-
 /** A host's window, on the desktop, that the plug-in's window is embedded in. */
 struct HostWindow : juce::Component
 {
@@ -41,9 +33,7 @@ TEST (EditorQuietFrames, HiddenWindowRunsNoFramesAndGetsNoPaints)
     EditorHarness h (juce::AudioProcessor::wrapperType_VST3, false);
     HostWindow host;
     auto& editor = h.open (host.getPeer()->getNativeHandle());
-    PaintProbe probe;
-    editor.addAndMakeVisible (probe);
-    probe.setBounds (editor.getLocalBounds());
+    PaintProbe probe (editor);
     setManualFrames (false);   // the display's own refresh runs the frames
 
     // The song plays on: every frame has something new to show.
@@ -83,7 +73,6 @@ TEST (EditorQuietFrames, HiddenWindowRunsNoFramesAndGetsNoPaints)
     EXPECT_GT (probe.paints, paints);
 
     setManualFrames (true);
-    editor.removeChildComponent (&probe);
 }
 
 TEST (EditorQuietFrames, SilentInputRepaintsNothingOnceTheMetersHaveFallen)

@@ -15,6 +15,7 @@
 #include "tests/support/PointerTurn.h"
 #include "tests/support/TypeName.h"
 
+#include <cmath>
 #include <optional>
 
 namespace tn::offline
@@ -150,12 +151,15 @@ namespace
     }
 
     /** The window with every window it opened (menus, call-outs) painted over it where the
-        display shows them, each clipped to the window. */
-    juce::Image paintWithOpenedWindows (juce::Component& editor)
+        display shows them, each clipped to the window, at a display scale (display pixels per
+        window pixel) as the window's peer paints it. */
+    juce::Image paintWithOpenedWindows (juce::Component& editor, float displayScale)
     {
-        juce::Image image (juce::Image::ARGB, juce::jmax (1, editor.getWidth()), juce::jmax (1, editor.getHeight()), true,
+        const auto pixels = [displayScale] (int length) { return juce::jmax (1, (int) std::ceil ((float) length * displayScale)); };
+        juce::Image image (juce::Image::ARGB, pixels (editor.getWidth()), pixels (editor.getHeight()), true,
                            juce::SoftwareImageType());
         juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (displayScale));
         editor.paintEntireComponent (g, false);
 
         auto& desktop = juce::Desktop::getInstance();
@@ -333,9 +337,9 @@ juce::String renderEditor (const OfflineOptions& options, std::ostream& out)
 
         // The first paint builds whatever the views cache; the second is what a frame costs.
         const auto t0 = juce::Time::getMillisecondCounterHiRes();
-        paintWithOpenedWindows (*editor);
+        paintWithOpenedWindows (*editor, request.displayScale);
         const auto t1 = juce::Time::getMillisecondCounterHiRes();
-        const auto image = paintWithOpenedWindows (*editor);
+        const auto image = paintWithOpenedWindows (*editor, request.displayScale);
         const auto t2 = juce::Time::getMillisecondCounterHiRes();
 
         problem = writePng (image, request.out);

@@ -17,6 +17,7 @@ struct EditorRequest
     juce::File state;        // a plug-in state (its binary chunk or its XML) restored before the run
     Wrapper wrapper = Wrapper::undefined;
     juce::String open;       // "", "menu", "skins", "advanced" or "about": opened before the picture
+    float displayScale = 1.0f;   // the display's pixels per window pixel (a host or a system at 150 %: 1.5)
 
     bool isSet() const { return out != juce::File(); }
 };
