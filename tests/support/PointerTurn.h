@@ -14,7 +14,9 @@ namespace tn::test
 
 /** The display's one pointer, taken in turns through a lock file per display: a test that rests
     the mouse somewhere holds it while it measures; an open menu, which follows the pointer over
-    its items, holds it until its picture is taken. */
+    its items, holds it until its picture is taken. A process that also holds a FocusTurn takes
+    that one first: with the two always taken in the same order, two tests never wait for each
+    other. */
 class PointerTurn
 {
 public:

@@ -78,8 +78,8 @@ struct StaleHover : ::testing::Test
         EXPECT_FALSE (tipShown()) << what;
     }
 
-    const PointerTurn turn;
     const FocusTurn focus { true };   // the window keeps the display's focus
+    const PointerTurn turn;           // after the focus, as every test takes them
     EditorHarness h;
     DisplayPointer pointer;
     const juce::Rectangle<int> screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);

@@ -5,6 +5,7 @@
 
 #include "support/EditorHarness.h"
 #include "support/MessagePump.h"
+#include "support/FocusTurn.h"
 #include "support/PointerTurn.h"
 #include "support/ReferenceFiles.h"
 #include "support/ViewRendering.h"
@@ -27,7 +28,8 @@ struct DisplayScale
     ~DisplayScale()                       { juce::Desktop::getInstance().setGlobalScaleFactor (1.0f); }
 };
 
-/** The display's pointer held away from the window, so that nothing of it is hovered. */
+/** The display's pointer held away from the window, so that nothing of it is hovered. The
+    window's own turn at the focus is taken first, as every test takes the two turns. */
 struct PointerAway
 {
     PointerAway()
@@ -36,6 +38,7 @@ struct PointerAway
         juce::Desktop::setMousePosition (area.getBottomRight() - juce::Point<int> (1, 1));
     }
 
+    FocusTurn onDesktop { false };
     PointerTurn turn;
 };
 
