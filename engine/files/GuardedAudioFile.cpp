@@ -60,6 +60,10 @@ namespace
         const auto rate = reader.sampleRate;
         const auto length = reader.lengthInSamples;
 
+        // A FLAC stream without its length is scanned while it is opened.
+        if (FlacAudioFormat::getFindings (reader).damaged)
+            return AudioFileProblem::damaged;
+
         if (! (rate > 0.0) || length < 1 || reader.numChannels < 1)
             return AudioFileProblem::noAudio;
 
