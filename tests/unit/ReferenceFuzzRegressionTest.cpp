@@ -2,6 +2,7 @@
 // must end in an error text or a valid load, never in a crash, a hang or a huge allocation.
 
 #include "engine/files/AudioFormats.h"
+#include "support/ReadingLog.h"
 #include "support/ReferenceFiles.h"
 #include "tools/fuzz-reference/FuzzReferenceInput.h"
 
@@ -169,6 +170,7 @@ TEST (ReferenceFuzzRegression, HostileFilesEndInAnErrorText)
         input.append (c.bytes.getData(), c.bytes.getSize());
 
         const auto slot = fuzz::runReferenceInput (static_cast<const std::uint8_t*> (input.getData()), input.getSize(), folder, formats);
+        logReading (c.what, slot);
 
         EXPECT_EQ (slot.audio, nullptr) << c.what;
         EXPECT_TRUE (slot.error.isNotEmpty()) << c.what;
