@@ -1,8 +1,9 @@
 // Readings of a file never depend on what the heap held: the file-reading tables (odd headers,
 // files cut short, damaged FLAC and AIFF files, hostile files, in both roles) run in two child
 // processes of this test binary, with every block the allocator hands out filled with different
-// bytes (glibc's perturbation, with its per-thread cache off so that no block escapes it, or
-// the address sanitizer's fill), and what they read is compared line by line (ReadingLog.h).
+// bytes (glibc's perturbation, with its per-thread cache off so that no block escapes it), and
+// what they read is compared line by line (ReadingLog.h). The sanitizers' builds have allocators
+// of their own and run the tables themselves; this test is the plain build's.
 
 #include "support/ReadingLog.h"
 
@@ -33,12 +34,9 @@ TablesRun runTables (int fill)
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     const auto log = home.getChildFile ("readings-" + juce::String (fill) + ".txt");
     const auto output = home.getChildFile ("tables-" + juce::String (fill) + ".txt");
-    const auto* asan = std::getenv ("ASAN_OPTIONS");
     const auto quote = [] (const juce::String& s) { return "'" + s.replace ("'", "'\\''") + "'"; };
 
     const auto command = "GLIBC_TUNABLES=glibc.malloc.tcache_count=0:glibc.malloc.perturb=" + juce::String (fill ^ 0xff)
-                         + " ASAN_OPTIONS=" + quote (juce::String (asan != nullptr ? asan : "") + ":malloc_fill_byte=" + juce::String (fill)
-                                                     + ":max_malloc_fill_size=268435456")
                          + " " + readingLogVariable + "=" + quote (log.getFullPathName()) + " "
                          + quote (juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName())
                          + " --gtest_filter=" + quote (tables) + " > " + quote (output.getFullPathName()) + " 2>&1";
@@ -54,6 +52,10 @@ TablesRun runTables (int fill)
 // it far outside any file.
 TEST (FileReadings, DoNotDependOnWhatTheHeapHeld)
 {
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+    GTEST_SKIP() << "glibc's allocator is replaced in this build";
+#endif
+
     auto zeros = std::async (std::launch::async, [] { return runTables (0x00); });
     const auto pattern = runTables (0xa5);
     const auto zeroed = zeros.get();
