@@ -59,6 +59,8 @@ struct HeaderCase
     const char* refusal;  // the text ("{}" the file's name), or nullptr when it loads
 };
 
+/** Reads each case in both roles: refused in both (as damaged in both when the reference says
+    so), or loaded in both as the tone. */
 void checkHeaderCases (const std::vector<HeaderCase>& cases, const char* folderName)
 {
     const auto folder = makeTempFolder (folderName);
@@ -70,16 +72,20 @@ void checkHeaderCases (const std::vector<HeaderCase>& cases, const char* folderN
         const auto bytes = c.make (folder);
         ASSERT_GT (bytes.getSize(), 0u) << c.name;
         const auto file = writeBytes (folder, c.name, bytes);
-        const auto slot = readInBothRoles (file, formats, c.name).reference;
+        const auto read = readInBothRoles (file, formats, c.name);
+        const auto& slot = read.reference;
 
         if (c.refusal != nullptr)
         {
-            EXPECT_EQ (slot.error, juce::String (c.refusal).replace ("{}", file.getFileName())) << c.name;
+            const auto refusal = juce::String (c.refusal).replace ("{}", file.getFileName());
+            EXPECT_EQ (slot.error, refusal) << c.name;
             EXPECT_EQ (slot.audio, nullptr) << c.name;
+            EXPECT_TRUE (read.mix.error.isNotEmpty()) << c.name;
+            EXPECT_TRUE (! refusal.endsWith (" is damaged.") || read.damaged (file)) << c.name << ": " << read.mix.error;
         }
         else
         {
-            EXPECT_TRUE (slot.error.isEmpty()) << c.name << ": " << slot.error;
+            EXPECT_TRUE (slot.error.isEmpty() && read.mix.error.isEmpty()) << c.name << ": " << slot.error << " / " << read.mix.error;
             EXPECT_NEAR (slot.analysis.integrated, -6.02f, 0.1f) << c.name;
             EXPECT_NEAR (slot.analysis.truePeakDb, -6.02f, 0.2f) << c.name;
         }
@@ -309,13 +315,6 @@ juce::MemoryBlock withSoundDataOffset (const juce::MemoryBlock& aiff, juce::uint
     return withValue (result, 4, (juce::uint32) result.getSize() - 8, 4, true);
 }
 
-struct SoundDataCase
-{
-    const char* name;
-    std::function<juce::MemoryBlock (const juce::File& folder)> make;
-    bool loads;
-};
-
 // The framework's AIFF reader reads from where the last sound data chunk it met says the audio
 // starts and never looks whether it met one: without a whole chunk where it walks, the audio
 // came from a position the heap decided; with an offset outside the chunk, from the header. Such
@@ -332,38 +331,39 @@ TEST (ReferenceAiffSoundData, MissingOrMisplacedSoundDataIsDamaged)
         return contentsOf (file);
     };
     const auto ssnd = [] (const juce::MemoryBlock& b) { return findChunk (b, "SSND"); };
+    const auto* damaged = "{} is damaged.";
     const auto offset = [aiff, ssnd] (juce::uint32 value)
     {
         return [aiff, ssnd, value] (auto& f) { auto b = aiff (f); return withValue (b, ssnd (b) + 8, value, 4, true); };
     };
 
-    const std::vector<SoundDataCase> cases {
+    const std::vector<HeaderCase> cases {
         { "no-sound-data.aiff", [] (auto&)
           {
               juce::MemoryBlock b;
               b.loadFromHexString ("464f524d0000001e41494646434f4d4d00000012000200005dc00010400ebb80000000000000");
               return b;
-          }, false },
-        { "cut-inside-its-header.aiff", [ffmpegAiff] (auto& f) { auto b = ffmpegAiff (f, "pcm_s16be"); b.setSize (40); return b; }, false },
-        { "cut-inside-the-sound-data-header.aiff", [aiff, ssnd] (auto& f) { auto b = aiff (f); b.setSize ((size_t) ssnd (b) + 12); return b; }, false },
-        { "offset-fffffff0.aiff", offset (0xfffffff0), false },
-        { "offset-fffff000.aiff", offset (0xfffff000), false },
+          }, damaged },
+        { "cut-inside-its-header.aiff", [ffmpegAiff] (auto& f) { auto b = ffmpegAiff (f, "pcm_s16be"); b.setSize (40); return b; }, damaged },
+        { "cut-inside-the-sound-data-header.aiff", [aiff, ssnd] (auto& f) { auto b = aiff (f); b.setSize ((size_t) ssnd (b) + 12); return b; }, damaged },
+        { "offset-fffffff0.aiff", offset (0xfffffff0), damaged },
+        { "offset-fffff000.aiff", offset (0xfffff000), damaged },
         { "offset-past-the-chunk.aiff", [aiff, ssnd] (auto& f)
           {
               auto b = aiff (f);
               const auto length = juce::ByteOrder::bigEndianInt (static_cast<const char*> (b.getData()) + ssnd (b) + 4);
               return withValue (b, ssnd (b) + 8, length - 7, 4, true);
-          }, false },
+          }, damaged },
         { "container-ending-before-the-sound-data.aiff", [aiff, ssnd] (auto& f)
           {
               auto b = aiff (f);
               return withValue (b, 4, (juce::uint32) ssnd (b) - 8, 4, true);
-          }, false },
+          }, damaged },
         { "version-the-reader-stops-at.aifc", [aifc] (auto& f)
           {
               auto b = aifc (f);
               return withValue (b, findChunk (b, "FVER") + 8, 0x12345678, 4, true);
-          }, false },
+          }, damaged },
         { "rate-the-reader-stops-at.aiff", [aiff] (auto& f)
           {
               // A second format chunk, whose rate the reader refuses, in front of the sound data.
@@ -373,36 +373,15 @@ TEST (ReferenceAiffSoundData, MissingOrMisplacedSoundDataIsDamaged)
               comm.writeShortBigEndian (16);
               comm.writeRepeatedByte (0, 10);
               return withChunk (aiff (f), "COMM", comm.getMemoryBlock());
-          }, false },
-        { "offset-inside-the-chunk.aiff", [aiff] (auto& f) { return withSoundDataOffset (aiff (f), 64); }, true },
-        { "offset-inside-the-chunk.aifc", [aifc] (auto& f) { return withSoundDataOffset (aifc (f), 8); }, true },
-        { "int16.aiff", aiff, true },
-        { "float32.aifc", aifc, true },
-        { "sowt.aifc", [ffmpegAiff] (auto& f) { return ffmpegAiff (f, "pcm_s16le"); }, true },
+          }, damaged },
+        { "offset-inside-the-chunk.aiff", [aiff] (auto& f) { return withSoundDataOffset (aiff (f), 64); }, nullptr },
+        { "offset-inside-the-chunk.aifc", [aifc] (auto& f) { return withSoundDataOffset (aifc (f), 8); }, nullptr },
+        { "int16.aiff", aiff, nullptr },
+        { "float32.aifc", aifc, nullptr },
+        { "sowt.aifc", [ffmpegAiff] (auto& f) { return ffmpegAiff (f, "pcm_s16le"); }, nullptr },
     };
 
-    const auto folder = makeTempFolder ("sound-data");
-    juce::AudioFormatManager formats;
-    registerAudioFormats (formats);
-
-    for (const auto& c : cases)
-    {
-        const auto bytes = c.make (folder);
-        ASSERT_GT (bytes.getSize(), 0u) << c.name;
-        const auto file = writeBytes (folder, c.name, bytes);
-        const auto read = readInBothRoles (file, formats, c.name);
-
-        if (! c.loads)
-        {
-            EXPECT_TRUE (read.damaged (file)) << c.name << ": " << read.reference.error << " / " << read.mix.error;
-            continue;
-        }
-
-        EXPECT_TRUE (read.reference.error.isEmpty() && read.mix.error.isEmpty()) << c.name << ": " << read.reference.error;
-        EXPECT_NEAR (read.reference.analysis.integrated, -6.02f, 0.05f) << c.name;
-        EXPECT_NEAR (read.reference.analysis.truePeakDb, -6.02f, 0.2f) << c.name;
-        EXPECT_EQ (read.mix.audio.getNumSamples(), 96000) << c.name;
-    }
+    checkHeaderCases (cases, "sound-data");
 }
 
 // Refusals say why: a rate the analysis cannot use is named, not blamed on the format.
