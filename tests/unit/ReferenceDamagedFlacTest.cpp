@@ -187,6 +187,19 @@ TEST (ReferenceDamagedFlac, TheFileThatCrashedAndFortyRandomFlips)
 
     EXPECT_TRUE (checker.check (checker.size() / 2, 0));
 
+    // The same flip in a stream without its length, which is scanned for it when opened.
+    juce::MemoryBlock unknownLength;
+    flac.loadFileAsData (unknownLength);
+    unknownLength[21] = (char) (unknownLength[21] & 0xf0);   // the low 36 bits of STREAMINFO's packed fields
+
+    for (int i = 22; i < 26; ++i)
+        unknownLength[(size_t) i] = 0;
+
+    const auto scanned = writeBytes (folder, "unknown-length.flac", unknownLength);
+    EXPECT_EQ (readInBothRoles (scanned, formats, "unknown-length.flac").reference.audio->getNumSamples(), 144000);
+    const auto broken = writeBytes (folder, "unknown-length-flipped.flac", flipped (unknownLength, unknownLength.getSize() / 2, 0));
+    EXPECT_TRUE (readInBothRoles (broken, formats, "unknown-length-flipped.flac").damaged (broken));
+
     juce::Random random (33);
     int damaged = 0;
 
