@@ -100,7 +100,7 @@ seed 3 "$seeds/music.ogg"
 # Room for the largest seed and some growth.
 max_len=$(($(find "$corpus" -type f -printf '%s\n' | sort -n | tail -1) * 5 / 4))
 
-ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
+ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
     "$build/tools/fuzz-reference/tonmirra_fuzz_reference" "$corpus" \
     -max_total_time="$seconds" -max_len="$max_len" -timeout=30 -rss_limit_mb=3072 \
     -artifact_prefix="$build/artifacts/" "$@"
