@@ -251,7 +251,7 @@ namespace
                 in.setPosition (position + 8);
                 const auto offset = (juce::uint32) in.readIntBigEndian();
 
-                if (length < 8 || position + 16 > fileSize || (juce::int64) offset > length - 8)
+                if (length < 8 || (juce::int64) offset > length - 8)
                 {
                     soundData = false;
                     break;

@@ -60,7 +60,8 @@ namespace
         const auto rate = reader.sampleRate;
         const auto length = reader.lengthInSamples;
 
-        // A FLAC stream without its length is scanned while it is opened.
+        // A FLAC stream without its length is scanned while it is opened: it may be known to
+        // be damaged already.
         if (FlacAudioFormat::getFindings (reader).damaged)
             return AudioFileProblem::damaged;
 
