@@ -90,10 +90,11 @@ namespace
 
         if (length > 18 && in.setPosition (position + 8 + 18) && in.read (type, 4) == 4)
         {
-            const juce::String kind (type, 4);
-            layout.declaredFloat = kind.equalsIgnoreCase ("fl32") || kind.equalsIgnoreCase ("fl64");
+            // Raw bytes, compared as bytes: a file may hold anything here.
+            const auto is = [&type] (const char* kind) { return std::memcmp (type, kind, 4) == 0; };
+            layout.declaredFloat = is ("fl32") || is ("FL32") || is ("fl64") || is ("FL64");
 
-            if (! layout.declaredFloat && kind != "NONE" && kind != "twos" && kind != "sowt")
+            if (! layout.declaredFloat && ! is ("NONE") && ! is ("twos") && ! is ("sowt"))
                 layout.declaredBits = 0;
         }
     }
