@@ -2,14 +2,15 @@
 # Fuzzes what the plug-in reads from outside, built with clang, libFuzzer and AddressSanitizer in
 # build/fuzz (or in FUZZ_BUILD). The first argument picks the target, the second how long it runs
 # in seconds (default 60); a number alone runs the reference target for that long.
-#   reference: reference-file decoding and analysis (tools/fuzz-reference), seeded with small files
-#              in every format; each crashing input belongs in tests/unit/ReferenceFuzzRegressionTest.cpp.
+#   reference: reference-file decoding and analysis (tools/fuzz-reference), seeded with real files
+#              of many frames and chunks in every format; each crashing input belongs in
+#              tests/unit/ReferenceFuzzRegressionTest.cpp.
 #   state:     plug-in states and preset files restored, saved, restored into a new instance and
 #              saved again (tools/fuzz-state), seeded with the states and presets the tests use;
 #              each crash or mismatch belongs in the table of tests/support/StateSamples.h.
 # WORKERS runs that many fuzzing processes side by side (default 1; above it, libFuzzer's fork mode,
 # which goes on after a crash and keeps every crashing input).
-# Crashing inputs land in the build's artifacts folder.
+# Any further arguments go to libFuzzer. Crashing inputs land in the build's artifacts folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,6 +21,7 @@ if [[ ${1:-} == reference || ${1:-} == state ]]; then
 fi
 
 seconds=${1:-60}
+shift || true
 build=${FUZZ_BUILD:-build/fuzz}
 workers=${WORKERS:-1}
 export CCACHE_BASEDIR="$PWD"
@@ -41,29 +43,92 @@ if [[ $target == state ]]; then
     ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
         "$build/tools/fuzz-state/tonmirra_fuzz_state" "$corpus" "${parallel[@]}" \
         -max_total_time="$seconds" -max_len=65536 -timeout=30 -rss_limit_mb=3072 -print_final_stats=1 \
-        -artifact_prefix="$build/artifacts/state-"
+        -artifact_prefix="$build/artifacts/state-" "$@"
     exit
 fi
 
-# Seeds: a short tone in each format, behind the byte that picks its extension.
 seeds="$build/seeds"
 mkdir -p "$seeds"
-index=0
-for ext in wav aiff flac ogg mp3; do
-    for channels in 1 2; do
-        tone="$seeds/tone-$channels.$ext"
-        if [[ $ext == mp3 ]]; then
-            ffmpeg -nostdin -loglevel error -y -f lavfi -i "sine=frequency=1000:sample_rate=8000:duration=1.2" \
-                -ac "$channels" -b:a 16k "$tone"
-        else
-            sox -n -r 8000 -c "$channels" -b 16 "$tone" synth 1.2 sine 1000 vol 0.5
-        fi
-        { printf "\\x$(printf %02x "$index")"; cat "$tone"; } > "$corpus/seed-$channels-$ext"
+
+# A seed behind the byte that picks its extension: 0 wav, 1 aiff, 2 flac, 3 ogg, 4 mp3.
+seed() {
+    local index=$1 file=$2
+    { printf "\\x$(printf %02x "$index")"; cat "$file"; } > "$corpus/seed-$(basename "$file")"
+}
+
+ff() { ffmpeg -nostdin -loglevel error -y "$@"; }
+
+# Short tones, quick to mutate: one channel and two in each format.
+for channels in 1 2; do
+    ff -f lavfi -i "sine=frequency=1000:sample_rate=8000:duration=1.2" -ac "$channels" -b:a 16k "$seeds/tone-$channels.mp3"
+    seed 4 "$seeds/tone-$channels.mp3"
+    index=0
+    for ext in wav aiff flac ogg; do
+        sox -n -r 8000 -c "$channels" -b 16 "$seeds/tone-$channels.$ext" synth 1.2 sine 1000 vol 0.5
+        seed "$index" "$seeds/tone-$channels.$ext"
+        index=$((index + 1))
     done
-    index=$((index + 1))
 done
 
-ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
+# Two seconds of programme: the song Debian packages for a game when it is there, else pink
+# noise under a tone. Real files of many frames and chunks, as encoders and editors write them.
+song=/usr/share/games/fretsonfire/data/songs/sectoid/Feelings/song.ogg
+music() {
+    local rate=$1 channels=$2
+    if [[ -f $song ]]; then
+        ff -ss 40 -t 2 -i "$song" -ar "$rate" -ac "$channels" "${@:3}"
+    else
+        ff -f lavfi -i "anoisesrc=d=2:c=pink:r=$rate:a=0.2:seed=7" -f lavfi -i "sine=f=1000:d=2:r=$rate" \
+            -filter_complex "[0][1]amerge=inputs=2,volume=0.7" -ac "$channels" "${@:3}"
+    fi
+}
+
+# FLAC: 16 and 24 bits at 44.1 and 48 kHz, one channel and two; ffmpeg's and libFLAC's own
+# block sizes (4608 and 4096 samples), so a run has frames to break and lose.
+music 44100 2 -c:a flac -sample_fmt s16 "$seeds/music-16-44k-2.flac"
+music 48000 1 -c:a flac -sample_fmt s16 "$seeds/music-16-48k-1.flac"
+music 48000 2 -c:a flac -sample_fmt s32 "$seeds/music-24-48k-2.flac"
+music 44100 1 -c:a pcm_s24le "$seeds/music-24-44k-1.wav"
+sox "$seeds/music-24-44k-1.wav" -b 24 "$seeds/music-24-44k-1.flac"
+for f in music-16-44k-2 music-16-48k-1 music-24-48k-2 music-24-44k-1; do
+    seed 2 "$seeds/$f.flac"
+done
+
+# AIFF (with a comment chunk) and AIFC (sowt, and 32-bit float).
+music 44100 2 -c:a pcm_s16be -metadata comment="fuzz seed" "$seeds/music.aiff"
+ff -i "$seeds/music-24-44k-1.wav" -c:a pcm_s16le -f aiff "$seeds/music-sowt.aifc"
+sox "$seeds/music-24-44k-1.wav" -b 32 -e floating-point "$seeds/music-float.aifc"
+for f in music.aiff music-sowt.aifc music-float.aifc; do
+    seed 1 "$seeds/$f"
+done
+
+# WAV with the chunks that writers add: LIST (INFO tags), bext, JUNK (reserved for RF64), and
+# one of odd size (padded) in front of the audio.
+music 48000 2 -c:a pcm_s16le -metadata title="fuzz seed" -metadata artist=tonmirra -write_bext 1 \
+    -rf64 auto "$seeds/music-chunks.wav"
+python3 - "$seeds/music-chunks.wav" "$seeds/music-odd.wav" <<'EOF'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+at = data.index(b"data", 12)
+odd = b"odd " + struct.pack("<I", 5) + b"fuzz!" + b"\0"
+out = data[:at] + odd + data[at:]
+out = out[:4] + struct.pack("<I", len(out) - 8) + out[8:] if out[:4] == b"RIFF" else out
+open(sys.argv[2], "wb").write(out)
+EOF
+for f in music-chunks.wav music-odd.wav; do
+    seed 0 "$seeds/$f"
+done
+
+# MP3 and Ogg Vorbis.
+music 44100 2 -c:a libmp3lame -b:a 128k "$seeds/music.mp3"
+music 48000 2 -c:a libvorbis -q:a 4 "$seeds/music.ogg"
+seed 4 "$seeds/music.mp3"
+seed 3 "$seeds/music.ogg"
+
+# Room for the largest seed and some growth.
+max_len=$(($(find "$corpus" -type f -printf '%s\n' | sort -n | tail -1) * 5 / 4))
+
+ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
     "$build/tools/fuzz-reference/tonmirra_fuzz_reference" "$corpus" "${parallel[@]}" \
-    -max_total_time="$seconds" -max_len=65536 -timeout=30 -rss_limit_mb=3072 \
-    -artifact_prefix="$build/artifacts/"
+    -max_total_time="$seconds" -max_len="$max_len" -timeout=30 -rss_limit_mb=3072 \
+    -artifact_prefix="$build/artifacts/" "$@"

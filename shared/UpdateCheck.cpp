@@ -63,6 +63,7 @@ namespace
         int users = 0;
         std::vector<std::unique_ptr<QueryThread>> threads;
         std::function<juce::int64()> clock;
+        bool automaticChecks = true;
 
         std::vector<std::unique_ptr<QueryThread>> takeThreads()
         {
@@ -325,6 +326,12 @@ UpdateInfo getCachedUpdateInfo()
 
 void checkForUpdate (bool force, UpdateCallback callback)
 {
+    if (! force && ! registry().automaticChecks)
+    {
+        postResult (std::move (callback), false);
+        return;
+    }
+
     const auto now = currentTimeMs();
     auto file = openProductSettings();
     const auto checkedAt = (juce::int64) std::strtoll (file->getValue ("updateCheckedAt", "0").toRawUTF8(),
@@ -372,6 +379,11 @@ void checkForUpdate (bool force, UpdateCallback callback)
 void setUpdateClock (std::function<juce::int64()> clock)
 {
     registry().clock = std::move (clock);
+}
+
+void setAutomaticUpdateChecks (bool on)
+{
+    registry().automaticChecks = on;
 }
 
 UpdateCheckScope::UpdateCheckScope()

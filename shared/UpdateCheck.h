@@ -18,9 +18,17 @@ struct UpdateInfo
 using UpdateCallback = std::function<void (const UpdateInfo&, bool answered)>;
 
 /** Asks the web service for the newest version when forced or when the last query is at least a
-    day old; otherwise answers from the cache. The callback is always posted to the message
-    thread, never run inside this call; its flag is true only when this query got a version. */
+    day old (and automatic checks are on); otherwise answers from the cache. The callback is
+    always posted to the message thread, never run inside this call; its flag is true only when
+    this query got a version. */
 void checkForUpdate (bool force, UpdateCallback callback);
+
+/** Whether a check that is not forced may ask the web service (and note in the product settings
+    when it asked). On unless turned off; a program that opens the product's window with nobody
+    at it (the offline driver) turns it off for its whole run, so that the window answers from
+    the cache and nothing reaches the network or the settings file. A forced check, which only
+    the user starts, still asks. Message thread only. */
+void setAutomaticUpdateChecks (bool on);
 
 /** The query itself (run on a query thread): stores a good answer, then posts the callback. */
 void fetchLatestVersion (UpdateCallback callback);

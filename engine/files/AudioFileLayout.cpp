@@ -90,10 +90,11 @@ namespace
 
         if (length > 18 && in.setPosition (position + 8 + 18) && in.read (type, 4) == 4)
         {
-            const juce::String kind (type, 4);
-            layout.declaredFloat = kind.equalsIgnoreCase ("fl32") || kind.equalsIgnoreCase ("fl64");
+            // Raw bytes, compared as bytes: a file may hold anything here.
+            const auto is = [&type] (const char* kind) { return std::memcmp (type, kind, 4) == 0; };
+            layout.declaredFloat = is ("fl32") || is ("FL32") || is ("fl64") || is ("FL64");
 
-            if (! layout.declaredFloat && kind != "NONE" && kind != "twos" && kind != "sowt")
+            if (! layout.declaredFloat && ! is ("NONE") && ! is ("twos") && ! is ("sowt"))
                 layout.declaredBits = 0;
         }
     }
@@ -188,9 +189,24 @@ namespace
         return layout;
     }
 
+    /** A "COMM" chunk whose sample rate the AIFF reader refuses: it stops walking the chunks there. */
+    bool aiffReaderStopsAtRate (juce::InputStream& in, juce::int64 position)
+    {
+        juce::uint8 rate[2] {};
+
+        if (! in.setPosition (position + 8 + 8) || in.read (rate, 2) != 2)
+            return true;
+
+        return (rate[0] & 0x80) != 0 || rate[0] <= 0x3f || rate[0] > 0x40 || (rate[0] == 0x40 && rate[1] > 0x1c);
+    }
+
     /** FORM AIFF and AIFC: every chunk but the version, the format and the sound data is
         metadata. The AIFF reader parses its marker and comment lists by their own counts, past
-        the chunk's end, so even empty ones are hidden. Chunks start at even positions. */
+        the chunk's end, so even empty ones are hidden. Chunks start at even positions. The
+        reader reads from where the last sound data chunk it met says the audio starts, and
+        never looks whether it met one: a file without a whole one (its eight bytes of offset
+        and block size) where the reader walks, or whose offset points past the chunk, is not
+        sound. */
     AudioFileLayout walkAiff (juce::InputStream& in, juce::int64 fileSize)
     {
         AudioFileLayout layout;
@@ -199,6 +215,7 @@ namespace
         in.setPosition (4);
         auto end = 8 + (juce::int64) in.readIntBigEndian();
         juce::int64 position = 12;
+        bool soundData = false;
 
         if (end == 8)
         {
@@ -223,18 +240,26 @@ namespace
 
             if (h.is ("SSND"))
             {
-                in.setPosition (position + 8);
-                const auto dataStart = position + 16 + (juce::int64) in.readIntBigEndian();
-                layout.audioBytes = juce::jmax ((juce::int64) 0, fileSize - juce::jmax ((juce::int64) 0, dataStart));
+                auto length = (juce::int64) h.length;
 
                 if (reachesTheEnd (h.length, fileSize - (position + 8)))
                 {
-                    layout.sizeFixes.push_back (sizeAt (position + 4, fileSize - (position + 8), true));
+                    length = fileSize - (position + 8);
+                    layout.sizeFixes.push_back (sizeAt (position + 4, length, true));
                     next = fileSize;
                 }
 
-                if (next > fileSize + 1)
+                in.setPosition (position + 8);
+                const auto offset = (juce::uint32) in.readIntBigEndian();
+
+                if (length < 8 || (juce::int64) offset > length - 8)
+                {
+                    soundData = false;
                     break;
+                }
+
+                soundData = true;
+                layout.audioBytes = fileSize - (position + 16 + (juce::int64) offset);
             }
             else
             {
@@ -243,6 +268,19 @@ namespace
                     layout.sound = false;
                     break;
                 }
+
+                // The reader stops at a version it does not know and at a rate it refuses.
+                if (h.is ("FVER"))
+                {
+                    in.setPosition (position + 8);
+                    const auto version = (juce::uint32) in.readIntBigEndian();
+
+                    if (version != 0 && version != 0xa2805140)
+                        break;
+                }
+
+                if (h.is ("COMM") && aiffReaderStopsAtRate (in, position))
+                    break;
 
                 if (h.is ("COMM") && h.length >= 18)
                     readAiffFormat (in, position, h.length, layout);
@@ -253,6 +291,9 @@ namespace
 
             position = next + (next & 1);
         }
+
+        if (! soundData)
+            layout.sound = false;
 
         return layout;
     }

@@ -23,8 +23,9 @@ struct AudioFileLayout
     /** More chunks than any real file has: walking them one read at a time would take seconds. */
     static constexpr int maxChunks = 4096;
 
-    /** False when a chunk other than the audio claims more bytes than the file holds, or there
-        are more than maxChunks: such a file is refused. */
+    /** False when a chunk other than the audio claims more bytes than the file holds, there
+        are more than maxChunks, or an AIFF's reader would find no whole sound data chunk (or
+        one whose audio starts outside it) before it stops: such a file is refused. */
     bool sound = true;
 
     /** File positions of the four-byte ids of the RIFF and AIFF chunks that hold only metadata

@@ -26,7 +26,8 @@ namespace
         }
 
         /** Reads the metadata (and, for a stream without its length, scans the frames); false when
-            it is not a FLAC stream with a usable STREAMINFO. */
+            it is not a FLAC stream with a usable STREAMINFO. A scan that meets a damaged frame
+            leaves that in the findings. */
         bool open()
         {
             decoder = FLAC__stream_decoder_new();
@@ -49,8 +50,9 @@ namespace
                 scanning = false;
                 const auto counted = scanned;
 
-                if (findings.damaged || ! FLAC__stream_decoder_reset (decoder)
-                    || ! FLAC__stream_decoder_process_until_end_of_metadata (decoder))
+                // A damaged stream is still a FLAC stream: its findings say what is wrong with it.
+                if (! findings.damaged
+                    && (! FLAC__stream_decoder_reset (decoder) || ! FLAC__stream_decoder_process_until_end_of_metadata (decoder)))
                     return false;
 
                 lengthInSamples = counted;
@@ -104,8 +106,6 @@ namespace
             it ended when that is before its length). */
         bool decodeNextFrame()
         {
-            heldFrom = 0;
-
             while (held == 0 && ! findings.damaged)
             {
                 const auto ok = FLAC__stream_decoder_process_single (decoder);
@@ -151,11 +151,16 @@ namespace
                                    ? (juce::int64) h.number.sample_number
                                    : (juce::int64) h.number.frame_number * (juce::int64) blockSize;
 
-            // A frame that contradicts the stream, or one that does not follow the one before it
-            // (a frame lost to damage), would be read at a wrong scale or leave a hole.
-            if (h.bits_per_sample != bitsPerSample || h.channels != numChannels
+            // A frame that contradicts the stream, or one that does not follow the one before it,
+            // would be read at a wrong scale or leave a hole. libFLAC hands over one frame per
+            // decoding step, but where it dropped a frame (a failed checksum, a lost header) it
+            // fills the gap with silent frames and hands those over first, in the same step as
+            // the frame after the gap: a frame arriving while the reservoir still holds one
+            // stands in for audio the stream lost. Nothing is taken once the stream is damaged.
+            if (findings.damaged || h.bits_per_sample != bitsPerSample || h.channels != numChannels
                 || (h.sample_rate != 0 && h.sample_rate != (unsigned int) sampleRate)
-                || (int) h.blocksize > (int) reservoir[0].size() || first != (scanning ? scanned : position + held))
+                || (size_t) h.blocksize > reservoir[0].size() || (! scanning && held > 0)
+                || first != (scanning ? scanned : position))
             {
                 findings.damaged = true;
                 return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
@@ -173,13 +178,14 @@ namespace
 
             for (unsigned int ch = 0; ch < numChannels; ++ch)
             {
-                auto* out = reservoir[ch].data() + held;
+                auto* out = reservoir[ch].data();
 
                 for (unsigned int i = 0; i < h.blocksize; ++i)
                     out[i] = (int) ((juce::uint32) buffer[ch][i] << shift);
             }
 
-            held += h.blocksize;
+            held = h.blocksize;
+            heldFrom = 0;
             return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
         }
 

@@ -8,10 +8,11 @@ namespace tn
 /** Reads FLAC streams (".flac") through libFLAC. Every frame must agree with the stream's
     STREAMINFO about depth, channels and rate and follow the frame before it without a gap, and
     no frame may fail its checksum: a stream that breaks this is damaged (its reader says so and
-    stops), rather than read at a wrong scale or with holes. A stream that ends before the length
-    its header promised reads up to its last whole frame, and its reader says where that was. A
-    stream without its length is scanned once for it. Every depth libFLAC decodes (4 to 32 bits)
-    is read. Reading only: there is no writer. */
+    stops), rather than read at a wrong scale or with holes (the silence libFLAC puts in place of
+    a frame it dropped is such a hole). A stream that ends before the length its header promised
+    reads up to its last whole frame, and its reader says where that was. A stream without its
+    length is scanned once for it. Every depth libFLAC decodes (4 to 32 bits) is read. Reading
+    only: there is no writer. */
 class FlacAudioFormat : public juce::AudioFormat
 {
 public:

@@ -60,6 +60,11 @@ namespace
         const auto rate = reader.sampleRate;
         const auto length = reader.lengthInSamples;
 
+        // A FLAC stream without its length is scanned while it is opened: it may be known to
+        // be damaged already.
+        if (FlacAudioFormat::getFindings (reader).damaged)
+            return AudioFileProblem::damaged;
+
         if (! (rate > 0.0) || length < 1 || reader.numChannels < 1)
             return AudioFileProblem::noAudio;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Helpers of the reference-file tests (and of the reference benchmark): signals, real audio files
-// written with the framework's writers (or ffmpeg for MP3), a reader that claims whatever its
+// written with the framework's writers (or converted by ffmpeg and sox), a reader that claims whatever its
 // file says, and access to the processor's loader.
 
 #include "engine/files/AudioFormats.h"
@@ -181,8 +181,9 @@ inline juce::File writeBytes (const juce::File& folder, const juce::String& name
     return file;
 }
 
-/** Writes an MP3 through ffmpeg from a temporary WAV (MPEG-2 and 2.5, below 32 kHz, at 64 kbit/s). */
-inline bool writeMp3File (const juce::File& file, const juce::AudioBuffer<float>& buffer, double rate)
+/** Writes a buffer as another encoder writes it: the framework's writer makes a temporary 24-bit
+    WAV, and the shell command, in which "{in}" and "{out}" stand for the two paths, converts it. */
+inline bool writeConverted (const juce::File& file, const juce::AudioBuffer<float>& buffer, double rate, const juce::String& command)
 {
     const auto wav = file.withFileExtension ("source.wav");
 
@@ -190,12 +191,18 @@ inline bool writeMp3File (const juce::File& file, const juce::AudioBuffer<float>
         return false;
 
     file.deleteFile();
-    const juce::String bitrate = rate < 32000.0 ? "64k" : "256k";
-    const auto command = "ffmpeg -nostdin -loglevel error -y -i '" + wav.getFullPathName() + "' -codec:a libmp3lame -b:a " + bitrate + " '"
-                         + file.getFullPathName() + "'";
-    const auto ok = std::system (command.toRawUTF8()) == 0 && file.existsAsFile();
+    const auto ok = std::system (command.replace ("{in}", "'" + wav.getFullPathName() + "'")
+                                        .replace ("{out}", "'" + file.getFullPathName() + "'").toRawUTF8()) == 0
+                    && file.existsAsFile();
     wav.deleteFile();
     return ok;
+}
+
+/** Writes an MP3 through ffmpeg from a temporary WAV (MPEG-2 and 2.5, below 32 kHz, at 64 kbit/s). */
+inline bool writeMp3File (const juce::File& file, const juce::AudioBuffer<float>& buffer, double rate)
+{
+    const juce::String bitrate = rate < 32000.0 ? "64k" : "256k";
+    return writeConverted (file, buffer, rate, "ffmpeg -nostdin -loglevel error -y -i {in} -codec:a libmp3lame -b:a " + bitrate + " {out}");
 }
 
 /** A format for files ending in ".fake" whose readers claim what the file's text says:

@@ -5,6 +5,7 @@
 
 #include "engine/files/GuardedAudioFile.h"
 #include "engine/reference/ReferenceLoader.h"
+#include "support/FileRoles.h"
 #include "support/ReferenceFiles.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +59,8 @@ struct HeaderCase
     const char* refusal;  // the text ("{}" the file's name), or nullptr when it loads
 };
 
+/** Reads each case in both roles: refused in both (as damaged in both when the reference says
+    so), or loaded in both as the tone. */
 void checkHeaderCases (const std::vector<HeaderCase>& cases, const char* folderName)
 {
     const auto folder = makeTempFolder (folderName);
@@ -69,16 +72,20 @@ void checkHeaderCases (const std::vector<HeaderCase>& cases, const char* folderN
         const auto bytes = c.make (folder);
         ASSERT_GT (bytes.getSize(), 0u) << c.name;
         const auto file = writeBytes (folder, c.name, bytes);
-        const auto slot = loadReferenceFile (file, formats, nullptr);
+        const auto read = readInBothRoles (file, formats, c.name);
+        const auto& slot = read.reference;
 
         if (c.refusal != nullptr)
         {
-            EXPECT_EQ (slot.error, juce::String (c.refusal).replace ("{}", file.getFileName())) << c.name;
+            const auto refusal = juce::String (c.refusal).replace ("{}", file.getFileName());
+            EXPECT_EQ (slot.error, refusal) << c.name;
             EXPECT_EQ (slot.audio, nullptr) << c.name;
+            EXPECT_TRUE (read.mix.error.isNotEmpty()) << c.name;
+            EXPECT_TRUE (! refusal.endsWith (" is damaged.") || read.damaged (file)) << c.name << ": " << read.mix.error;
         }
         else
         {
-            EXPECT_TRUE (slot.error.isEmpty()) << c.name << ": " << slot.error;
+            EXPECT_TRUE (slot.error.isEmpty() && read.mix.error.isEmpty()) << c.name << ": " << slot.error << " / " << read.mix.error;
             EXPECT_NEAR (slot.analysis.integrated, -6.02f, 0.1f) << c.name;
             EXPECT_NEAR (slot.analysis.truePeakDb, -6.02f, 0.2f) << c.name;
         }
@@ -126,6 +133,61 @@ TEST (ReferenceDepths, OnlyTheDepthsTheReadersDecodeLoad)
     };
 
     checkHeaderCases (cases, "depths");
+}
+
+// A depth that no reader decodes is named in both roles, whether a reader opened the file (and
+// said what it holds) or none would. A WAV header's size over 64 bits is one the framework's
+// reader replaces by what the byte rate gives: with a byte rate of 16-bit frames, the file loads.
+TEST (ReferenceDepths, BothRolesNameTheDepth)
+{
+    struct DepthCase
+    {
+        const char* name;
+        std::function<juce::MemoryBlock (const juce::File& folder)> make;
+        const char* depth;    // as the reference names it; nullptr when the file loads
+        const char* samples;  // as the offline driver does
+    };
+
+    // 16-bit samples under another size, with the byte rate kept or zeroed.
+    const auto wavBits = [] (juce::uint32 bits, bool byteRateKept)
+    {
+        return [bits, byteRateKept] (const juce::File& f)
+        {
+            auto b = contentsOf (soxTone (f, "s.wav", "-b 16"));
+            b = withValue (b, riffBitsAt (b), bits, 2, false);
+            return byteRateKept ? b : withValue (b, findChunk (b, "fmt ") + 8 + 8, 0, 4, false);
+        };
+    };
+
+    const DepthCase cases[] {
+        { "float64.wav", [] (auto& f) { return contentsOf (soxTone (f, "s.wav", "-b 64 -e floating-point")); }, "64-bit float", "64-bit floating-point" },
+        { "float64.aifc", [] (auto& f) { return contentsOf (soxTone (f, "s.aifc", "-b 64 -e floating-point")); }, "64-bit float", "64-bit floating-point" },
+        { "int1.wav", wavBits (1, true), "1-bit", "1-bit integer" },
+        { "int33.wav", wavBits (33, true), "33-bit", "33-bit integer" },
+        { "int48.wav", wavBits (48, true), "48-bit", "48-bit integer" },
+        { "int65535.wav", wavBits (65535, false), "65535-bit", "65535-bit integer" },
+        { "int65535-byte-rate-of-16.wav", wavBits (65535, true), nullptr, nullptr },
+    };
+
+    const auto folder = makeTempFolder ("depth-roles");
+    juce::AudioFormatManager formats;
+    registerAudioFormats (formats);
+
+    for (const auto& c : cases)
+    {
+        const auto file = writeBytes (folder, c.name, c.make (folder));
+        const auto read = readInBothRoles (file, formats, c.name);
+
+        if (c.depth == nullptr)
+        {
+            EXPECT_TRUE (read.reference.error.isEmpty() && read.mix.error.isEmpty()) << c.name << ": " << read.reference.error;
+            EXPECT_NEAR (read.reference.analysis.integrated, -6.02f, 0.1f) << c.name;
+            continue;
+        }
+
+        EXPECT_EQ (read.reference.error, file.getFileName() + " has an unsupported bit depth (" + c.depth + ").");
+        EXPECT_EQ (read.mix.error, "couldn't read " + file.getFullPathName() + ": its " + c.samples + " samples are not decoded");
+    }
 }
 
 // A reader that says it read but wrote nothing leaves silence in the decoded audio, whatever the
@@ -217,7 +279,7 @@ TEST (ReferenceCutShort, LoadsTheAudioTheFileHolds)
     for (const auto& c : cases)
     {
         const auto file = writeBytes (folder, c.name, c.make (wav, aiff, folder));
-        const auto slot = loadReferenceFile (file, formats, nullptr);
+        const auto slot = readInBothRoles (file, formats, c.name).reference;
 
         if (c.refusal != nullptr)
         {
@@ -236,6 +298,90 @@ TEST (ReferenceCutShort, LoadsTheAudioTheFileHolds)
         for (int i = c.frames - 100; i < c.frames; ++i)
             ASSERT_NEAR (slot.audio->getSample (1, i), tone.getSample (1, i), 1.0e-4f) << c.name << " at " << i;
     }
+}
+
+/** An AIFF (or AIFC) with its sound data chunk's offset moved: the padding bytes it skips are
+    inserted in front of the audio, and the chunk and the container grow by as many. */
+juce::MemoryBlock withSoundDataOffset (const juce::MemoryBlock& aiff, juce::uint32 offset)
+{
+    const auto at = findChunk (aiff, "SSND");
+    const auto* bytes = static_cast<const char*> (aiff.getData());
+    juce::MemoryOutputStream out;
+    out.write (bytes, (size_t) at + 16);
+    out.writeRepeatedByte (0x7f, offset);
+    out.write (bytes + at + 16, aiff.getSize() - (size_t) at - 16);
+    auto result = withValue (out.getMemoryBlock(), at + 8, offset, 4, true);
+    result = withValue (result, at + 4, juce::ByteOrder::bigEndianInt (bytes + at + 4) + offset, 4, true);
+    return withValue (result, 4, (juce::uint32) result.getSize() - 8, 4, true);
+}
+
+// The framework's AIFF reader reads from where the last sound data chunk it met says the audio
+// starts and never looks whether it met one: without a whole chunk where it walks, the audio
+// came from a position the heap decided; with an offset outside the chunk, from the header. Such
+// files are damaged in both roles; a real file with an offset inside its chunk loads.
+TEST (ReferenceAiffSoundData, MissingOrMisplacedSoundDataIsDamaged)
+{
+    const auto aiff = [] (const juce::File& f) { return contentsOf (soxTone (f, "s.aiff", "-b 16")); };
+    const auto aifc = [] (const juce::File& f) { return contentsOf (soxTone (f, "s.aifc", "-b 32 -e floating-point")); };
+    const auto ffmpegAiff = [] (const juce::File& f, const juce::String& codec)
+    {
+        const auto file = f.getChildFile ("ffmpeg.aiff");
+        writeConverted (file, makeSine (2, 96000, headerRate, 1000.0, 0.5f), headerRate,
+                        "ffmpeg -nostdin -loglevel error -y -i {in} -c:a " + codec + " -f aiff {out}");
+        return contentsOf (file);
+    };
+    const auto ssnd = [] (const juce::MemoryBlock& b) { return findChunk (b, "SSND"); };
+    const auto* damaged = "{} is damaged.";
+    const auto offset = [aiff, ssnd] (juce::uint32 value)
+    {
+        return [aiff, ssnd, value] (auto& f) { auto b = aiff (f); return withValue (b, ssnd (b) + 8, value, 4, true); };
+    };
+
+    const std::vector<HeaderCase> cases {
+        { "no-sound-data.aiff", [] (auto&)
+          {
+              juce::MemoryBlock b;
+              b.loadFromHexString ("464f524d0000001e41494646434f4d4d00000012000200005dc00010400ebb80000000000000");
+              return b;
+          }, damaged },
+        { "cut-inside-its-header.aiff", [ffmpegAiff] (auto& f) { auto b = ffmpegAiff (f, "pcm_s16be"); b.setSize (40); return b; }, damaged },
+        { "cut-inside-the-sound-data-header.aiff", [aiff, ssnd] (auto& f) { auto b = aiff (f); b.setSize ((size_t) ssnd (b) + 12); return b; }, damaged },
+        { "offset-fffffff0.aiff", offset (0xfffffff0), damaged },
+        { "offset-fffff000.aiff", offset (0xfffff000), damaged },
+        { "offset-past-the-chunk.aiff", [aiff, ssnd] (auto& f)
+          {
+              auto b = aiff (f);
+              const auto length = juce::ByteOrder::bigEndianInt (static_cast<const char*> (b.getData()) + ssnd (b) + 4);
+              return withValue (b, ssnd (b) + 8, length - 7, 4, true);
+          }, damaged },
+        { "container-ending-before-the-sound-data.aiff", [aiff, ssnd] (auto& f)
+          {
+              auto b = aiff (f);
+              return withValue (b, 4, (juce::uint32) ssnd (b) - 8, 4, true);
+          }, damaged },
+        { "version-the-reader-stops-at.aifc", [aifc] (auto& f)
+          {
+              auto b = aifc (f);
+              return withValue (b, findChunk (b, "FVER") + 8, 0x12345678, 4, true);
+          }, damaged },
+        { "rate-the-reader-stops-at.aiff", [aiff] (auto& f)
+          {
+              // A second format chunk, whose rate the reader refuses, in front of the sound data.
+              juce::MemoryOutputStream comm;
+              comm.writeShortBigEndian (2);
+              comm.writeIntBigEndian (96000);
+              comm.writeShortBigEndian (16);
+              comm.writeRepeatedByte (0, 10);
+              return withChunk (aiff (f), "COMM", comm.getMemoryBlock());
+          }, damaged },
+        { "offset-inside-the-chunk.aiff", [aiff] (auto& f) { return withSoundDataOffset (aiff (f), 64); }, nullptr },
+        { "offset-inside-the-chunk.aifc", [aifc] (auto& f) { return withSoundDataOffset (aifc (f), 8); }, nullptr },
+        { "int16.aiff", aiff, nullptr },
+        { "float32.aifc", aifc, nullptr },
+        { "sowt.aifc", [ffmpegAiff] (auto& f) { return ffmpegAiff (f, "pcm_s16le"); }, nullptr },
+    };
+
+    checkHeaderCases (cases, "sound-data");
 }
 
 // Refusals say why: a rate the analysis cannot use is named, not blamed on the format.

@@ -3,6 +3,7 @@
 // here from a few lines of code.
 
 #include "engine/reference/ReferenceLoader.h"
+#include "support/FileRoles.h"
 #include "support/MessagePump.h"
 #include "support/ReferenceFiles.h"
 
@@ -292,7 +293,7 @@ TEST (ReferenceFlac, HeadersAndTheAudioTheFileHolds)
     for (const auto& c : cases)
     {
         const auto file = writeBytes (folder, c.name, reshapeFlac (flac, c.shape));
-        const auto slot = loadReferenceFile (file, processor.formatManager, nullptr);
+        const auto slot = readInBothRoles (file, processor.formatManager, c.name).reference;
         const juce::String outcome (c.outcome);
 
         if (outcome == "damaged")

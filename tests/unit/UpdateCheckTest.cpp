@@ -39,6 +39,7 @@ protected:
     void TearDown() override
     {
         vl::setUpdateClock ({});
+        vl::setAutomaticUpdateChecks (true);
     }
 
     static void installProduct (const juce::String& id, const juce::String& serviceUrl)
@@ -256,6 +257,39 @@ TEST_F (UpdateCheckTest, RepliesAreCheckedBeforeAnythingIsStored)
         EXPECT_EQ (stored ("latestVersion"), c.answered ? "1.4.0" : "1.3.5") << c.name;
         EXPECT_EQ (stored ("latestUrl"), c.answered ? c.url : "https://old.example/page") << c.name;
     }
+}
+
+// A program that opens the window with nobody at it turns the automatic checks off: an unforced
+// check then answers from the cache, asks nothing and writes nothing, however old the last check
+// is; a forced one (the user asked) still asks.
+TEST_F (UpdateCheckTest, WithAutomaticChecksOffOnlyAForcedCheckAsks)
+{
+    server.setReply ({ 200, R"({"version":"1.4.0","url":"https://a.example/dl"})" });
+
+    for (const auto checkedAt : { juce::String(), juce::String (startTime - 2 * day) })
+    {
+        productFile().deleteFile();
+        store ("latestVersion", "1.3.5");
+
+        if (checkedAt.isNotEmpty())
+            store ("updateCheckedAt", checkedAt);
+
+        const auto before = productFile().loadFileAsString();
+        vl::setAutomaticUpdateChecks (false);
+        const auto outcome = check (false);
+
+        EXPECT_EQ (server.numRequests(), 0u) << checkedAt;
+        EXPECT_FALSE (outcome.answered) << checkedAt;
+        EXPECT_EQ (outcome.info.version, "1.3.5") << checkedAt;
+        EXPECT_EQ (productFile().loadFileAsString(), before) << checkedAt;
+    }
+
+    const auto forced = check (true);
+
+    EXPECT_EQ (server.numRequests(), 1u);
+    EXPECT_TRUE (forced.answered);
+    EXPECT_EQ (stored ("updateCheckedAt"), juce::String (startTime));
+    EXPECT_EQ (forced.info.version, "1.4.0");
 }
 
 TEST_F (UpdateCheckTest, AClosedPortGivesTheCachedResult)

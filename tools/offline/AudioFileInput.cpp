@@ -37,20 +37,21 @@ namespace
         return out;
     }
 
-    juce::String describe (AudioFileProblem problem, const juce::AudioFormatReader* reader)
+    /** Why a file could not be had, with what its header or reader claimed (a depth is named
+        even when no reader opened the file). */
+    juce::String describe (const DecodedAudioFile& decoded)
     {
-        switch (problem)
+        switch (decoded.problem)
         {
             case AudioFileProblem::noAudio:         return "it holds no audio";
             case AudioFileProblem::tooLong:         return "it is longer than 20 minutes";
             case AudioFileProblem::tooLarge:        return "it is too large to load";
             case AudioFileProblem::damaged:         return "it is damaged";
             case AudioFileProblem::unsupportedDepth:
-                return "its " + juce::String (reader != nullptr ? (int) reader->bitsPerSample : 0) + "-bit "
-                       + (reader != nullptr && reader->usesFloatingPointData ? "floating-point" : "integer")
+                return "its " + juce::String (decoded.bitsPerSample) + "-bit " + (decoded.floatingPoint ? "floating-point" : "integer")
                        + " samples are not decoded";
             case AudioFileProblem::unsupportedRate:
-                return "its sample rate of " + juce::String (reader != nullptr ? reader->sampleRate : 0.0) + " Hz is outside "
+                return "its sample rate of " + juce::String (decoded.sampleRate) + " Hz is outside "
                        + juce::String (audioFileLimits::minSampleRate, 0) + " to " + juce::String (audioFileLimits::maxSampleRate, 0) + " Hz";
             case AudioFileProblem::none:
             case AudioFileProblem::unreadable:      break;
@@ -79,19 +80,11 @@ AudioFileInput readAudioFile (const juce::File& file, double targetRate, juce::A
         return result;
     }
 
-    auto opened = openAudioFile (file, formats);
-
-    if (opened.problem != AudioFileProblem::none)
-    {
-        result.error = "couldn't read " + name + ": " + describe (opened.problem, opened.reader.get());
-        return result;
-    }
-
-    auto decoded = decodeAudioFile (std::move (opened), nullptr);
+    auto decoded = decodeAudioFile (openAudioFile (file, formats), nullptr);
 
     if (decoded.problem != AudioFileProblem::none)
     {
-        result.error = "couldn't read " + name + ": " + describe (decoded.problem, nullptr);
+        result.error = "couldn't read " + name + ": " + describe (decoded);
         return result;
     }
 
@@ -104,7 +97,8 @@ AudioFileInput readAudioFile (const juce::File& file, double targetRate, juce::A
     }
     catch (const std::bad_alloc&)
     {
-        result.error = "couldn't read " + name + ": " + describe (AudioFileProblem::tooLarge, nullptr);
+        decoded.problem = AudioFileProblem::tooLarge;
+        result.error = "couldn't read " + name + ": " + describe (decoded);
         return result;
     }
 

@@ -10,6 +10,8 @@
 #include "pictures/EditorPicture.h"
 #include "pictures/PictureChannel.h"
 
+#include "shared/UpdateCheck.h"
+
 #include <juce_events/juce_events.h>
 
 #include <iostream>
@@ -19,6 +21,10 @@
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI framework;
+
+    // The window it opens would ask the maker's service for updates once a day and note the time
+    // in the user's settings: a tool run reaches neither on its own.
+    vl::setAutomaticUpdateChecks (false);
 
     juce::StringArray args;
 

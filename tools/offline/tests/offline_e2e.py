@@ -8,10 +8,13 @@ usage: offline_e2e.py TONMIRRA_OFFLINE CASE
 import json
 import math
 import os
+import socket
 import struct
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 
 SIDECHAIN_HINT = ("No reference signal. Route your reference track to the sidechain input, "
                   "or drop an audio file here")
@@ -301,6 +304,51 @@ def case_files(run):
     deep = run.write("deep.wav", wav_bytes(2, 48000, 24, pcm, None, b"iXML" + struct.pack("<I", len(nested)) + nested))
     s = run.snapshot("--mix", deep)
     near("mixIntegrated of the file with nested XML", s["mixIntegrated"], amplitude_db(0.5), 0.1)
+
+
+def case_private(run):
+    """A run, the window's picture included, reaches no network and writes none of the user's
+    settings: a proxy on loopback, which every web request of the process would go through,
+    sees no connection, and the settings folder under HOME is never made."""
+    listener = socket.socket()
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(8)
+    listener.settimeout(0.2)
+    connections = []
+    done = threading.Event()
+
+    def accept():
+        while not done.is_set():
+            try:
+                connection, _ = listener.accept()
+            except socket.timeout:
+                continue
+            connections.append(connection.recv(200))
+            connection.close()
+
+    watcher = threading.Thread(target=accept)
+    watcher.start()
+    proxy = f"http://127.0.0.1:{listener.getsockname()[1]}"
+    for name in ["http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"]:
+        run.env[name] = proxy
+    for name in ["NO_PROXY", "no_proxy"]:
+        run.env.pop(name, None)
+
+    mix = run.sine("mix.wav", 1, 1000, 0.5)
+    try:
+        for args in (["--json"], ["--editor", os.path.join(run.folder, "window.png")]):
+            result = run.call("--mix", mix, *args)
+            equal(f"exit code of {args}", result.returncode, 0)
+        time.sleep(0.5)
+    finally:
+        done.set()
+        watcher.join()
+        listener.close()
+
+    equal("connections through the proxy", connections, [])
+    written = [os.path.join(root, f) for root, _, files in os.walk(run.folder) for f in files
+               if "Valdoren Audio" in root]
+    equal("settings files written", written, [])
 
 
 def run_case(cases):

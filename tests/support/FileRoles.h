@@ -1,0 +1,36 @@
+#pragma once
+
+// An audio file read in both roles a file plays: as the reference (the loader the window's drop
+// and the saved state use) and as the offline driver's mix or side-chain (its own reader), each
+// reading written to the reading log.
+
+#include "ReadingLog.h"
+
+#include "engine/reference/ReferenceLoader.h"
+#include "tools/offline/AudioFileInput.h"
+
+namespace tn::test
+{
+
+struct RoleReadings
+{
+    ReferenceSlot reference;
+    offline::AudioFileInput mix;
+
+    /** True when both roles refused the file as damaged, each with its own text. */
+    bool damaged (const juce::File& file) const
+    {
+        return reference.audio == nullptr && reference.error == file.getFileName() + " is damaged."
+               && mix.error == "couldn't read " + file.getFullPathName() + ": it is damaged";
+    }
+};
+
+inline RoleReadings readInBothRoles (const juce::File& file, juce::AudioFormatManager& formats, const juce::String& what)
+{
+    RoleReadings r { loadReferenceFile (file, formats, nullptr), offline::readAudioFile (file, 0.0, formats) };
+    logReading (what + " as the reference", r.reference);
+    logReading (what + " as the mix", r.mix.error, r.mix.error.isEmpty() ? &r.mix.audio : nullptr, r.mix.rate);
+    return r;
+}
+
+} // namespace tn::test
