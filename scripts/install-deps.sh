@@ -16,6 +16,9 @@ packages=(
     libfftw3-dev
     # tests, oracles and benchmarks
     libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth
+    # the X server's RECORD (the window tests count a client's requests) and DAMAGE (the window-load
+    # harness counts paints) extensions
+    libxtst-dev libxdamage-dev
     libebur128-dev ffmpeg sox zbar-tools curl clang libclang-rt-14-dev
     # the benchmarks' real song (rendered to WAV by bench/songs/prepare-songs.sh)
     fretsonfire-songs-sectoid

@@ -1,6 +1,8 @@
 // Frames that have nothing to show paint nothing: a window the host has hidden (its window kept,
-// not deleted) runs no frames and gets no paints until it shows again, and silent blocks of a
-// stopped transport repaint nothing once the meters have fallen.
+// not deleted) runs no frames and gets no paints until it shows again, stops listening to the
+// display's blanks and asks the X server nothing on them; silent blocks of a stopped transport
+// repaint nothing once the meters have fallen. Frames on the display's own blanks come at most 60
+// times a second, fewer when painting is dear.
 
 #include "support/EditorHarness.h"
 #include "support/MessagePump.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "support/HostWindowMapping.h"   // last: the system's headers define plain names
+#include "support/XRequestCounter.h"
 
 namespace
 {
@@ -36,6 +39,27 @@ struct HostWindow : juce::Component
     }
 };
 
+/** A transparent component over the whole window whose paint takes that long: every paint of
+    the window is that dear. */
+struct DearPaint : juce::Component
+{
+    explicit DearPaint (int ms) : milliseconds (ms) { setInterceptsMouseClicks (false, false); }
+    void paint (juce::Graphics&) override { juce::Thread::sleep (milliseconds); }
+    int milliseconds;
+};
+
+/** The song playing on for that long while the message loop runs: every frame has something new
+    to show. */
+void playFor (EditorHarness& h, int milliseconds)
+{
+    for (const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+         juce::Time::getMillisecondCounter() < end;)
+    {
+        h.play (0.02, 0.25f, 0.2f);
+        pumpMessages (20);
+    }
+}
+
 TEST (EditorQuietFrames, HiddenWindowRunsNoFramesAndGetsNoPaints)
 {
     EditorHarness h (juce::AudioProcessor::wrapperType_VST3, false);
@@ -46,15 +70,7 @@ TEST (EditorQuietFrames, HiddenWindowRunsNoFramesAndGetsNoPaints)
     probe.setBounds (editor.getLocalBounds());
     setManualFrames (false);   // the display's own refresh runs the frames
 
-    // The song plays on: every frame has something new to show.
-    const auto playFor = [&h] (int milliseconds)
-    {
-        for (int elapsed = 0; elapsed < milliseconds; elapsed += 20)
-        {
-            h.play (0.02, 0.25f, 0.2f);
-            pumpMessages (20);
-        }
-    };
+    const auto playFor = [&h] (int milliseconds) { ::playFor (h, milliseconds); };
 
     playFor (600);
     ASSERT_GT (Access::framesRun (editor), 0);
@@ -84,6 +100,89 @@ TEST (EditorQuietFrames, HiddenWindowRunsNoFramesAndGetsNoPaints)
 
     setManualFrames (true);
     editor.removeChildComponent (&probe);
+}
+
+TEST (EditorQuietFrames, HiddenWindowLeavesTheBlanksAndAsksTheServerNothing)
+{
+    EditorHarness h (juce::AudioProcessor::wrapperType_VST3, false);
+    HostWindow host;
+    auto& editor = h.open (host.getPeer()->getNativeHandle());
+    auto& clock = Access::frameClock (editor);
+    XRequestCounter requests ((XID) (juce::pointer_sized_uint) editor.getPeer()->getNativeHandle());
+    ASSERT_TRUE (requests.isRecording());
+    setManualFrames (false);
+    playFor (h, 600);
+    ASSERT_TRUE (clock.isListening());
+
+    // Shown: whether the window is mapped is asked a few times a second, not on every blank (the
+    // peer's blanks come 100 times a second where the display reports no rate).
+    requests.restart();
+    auto frames = Access::framesRun (editor);
+    playFor (h, 1000);
+    EXPECT_GT (Access::framesRun (editor), frames);
+    EXPECT_LE (requests.count (X_GetWindowAttributes), 6);
+
+    // Hidden: within a few checks the clock leaves the blanks; then no frames run and nothing is
+    // asked of the server (but where the pointer is, which the tooltip window's own timer asks).
+    setHostWindowMapped (host, false);
+    EXPECT_TRUE (pumpUntil ([&clock] { return ! clock.isListening(); }, 3000));
+    playFor (h, 100);   // a paint already on its way
+    requests.restart();
+    frames = Access::framesRun (editor);
+    playFor (h, 1000);
+    EXPECT_EQ (Access::framesRun (editor), frames);
+    EXPECT_FALSE (clock.isListening());
+    EXPECT_EQ (requests.count (X_GetWindowAttributes), 0);
+    EXPECT_EQ (requests.count (X_GetGeometry), 0);
+    EXPECT_EQ (requests.roundTrips() - requests.count (X_QueryPointer), 0);
+
+    // Shown again: the display exposes the window, whose paint brings the clock back.
+    setHostWindowMapped (host, true);
+    EXPECT_TRUE (pumpUntil ([&clock] { return clock.isListening(); }, 3000));
+    frames = Access::framesRun (editor);
+    playFor (h, 600);
+    EXPECT_GT (Access::framesRun (editor), frames);
+
+    // Closed while hidden: nothing is left listening to the host's window.
+    setHostWindowMapped (host, false);
+    EXPECT_TRUE (pumpUntil ([&clock] { return ! clock.isListening(); }, 3000));
+    h.close();
+    pumpMessages (100);
+    setHostWindowMapped (host, true);
+    pumpMessages (200);
+    setManualFrames (true);
+}
+
+TEST (EditorQuietFrames, DisplayBlanksGiveAtMostSixtyFramesAndFewerWhenPaintsAreDear)
+{
+    EditorHarness h (juce::AudioProcessor::wrapperType_VST3, false);
+    HostWindow host;
+    auto& editor = h.open (host.getPeer()->getNativeHandle());
+    setManualFrames (false);
+    pumpMessages (300);
+
+    // Cheap frames (nothing plays, nothing changes): the peer's 100 blanks a second give 60
+    // frames at most.
+    auto frames = Access::framesRun (editor);
+    pumpMessages (1000);
+    const auto cheap = Access::framesRun (editor) - frames;
+    EXPECT_GT (cheap, 0);
+    EXPECT_LE (cheap, 60 + 2);
+
+    // The song plays, and every paint takes 10 ms: the window's work stays near a fifth of the
+    // time, 20 frames a second.
+    DearPaint dear (10);
+    editor.addAndMakeVisible (dear);
+    dear.setBounds (editor.getLocalBounds());
+    playFor (h, 300);
+    frames = Access::framesRun (editor);
+    playFor (h, 1000);
+    const auto dearFrames = Access::framesRun (editor) - frames;
+    EXPECT_GT (dearFrames, 0);
+    EXPECT_LE (dearFrames, 20 + 2);
+
+    editor.removeChildComponent (&dear);
+    setManualFrames (true);
 }
 
 TEST (EditorQuietFrames, SilentInputRepaintsNothingOnceTheMetersHaveFallen)
