@@ -45,7 +45,8 @@ namespace
 
     const char* usage =
         "tonmirra-window-load [--bundle PATH] [--songs DIR] [--size WxH]... [--scale S]... [--reference sidechain|file]\n"
-        "                     [--instances N] [--seconds S] [--settle S] [--rounds N] [--states never,playing,stopped,hidden,closed]\n"
+        "                     [--instances N] [--seconds S] [--settle S] [--rounds N]\n"
+        "                     [--states never,playing,stopped,hidden,closed] (and shown: hidden, then mapped again)\n"
         "                     [--threads]\n";
 
     std::optional<Options> parse (const juce::StringArray& args)
@@ -268,6 +269,15 @@ namespace
                 feed.setPlaying (true);
                 tn::test::setHostWindowMapped (*window, false);
                 label = "hidden, playing";
+            }
+            else if (state == "shown")
+            {
+                if (window == nullptr)
+                    continue;
+
+                feed.setPlaying (true);
+                tn::test::setHostWindowMapped (*window, true);
+                label = "shown again, playing";
             }
             else if (state == "closed")
             {
