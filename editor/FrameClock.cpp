@@ -1,7 +1,6 @@
 #include "FrameClock.h"
 
 #include "ManualFrames.h"
-#include "WindowOnScreen.h"
 
 namespace tn
 {
@@ -38,7 +37,7 @@ void FrameClock::onVBlank()
     if (callbackEnd > 0.0 && paintEnd > callbackEnd)
         work += paintEnd - callbackEnd;
 
-    if (! window.isShowing())
+    if (! WindowOnScreen::isVisibleInWindow (window))
     {
         listen (false);
         return;
@@ -48,7 +47,7 @@ void FrameClock::onVBlank()
     {
         nextScreenCheck = now + screenCheckInterval;
 
-        if (! isOnScreen (window))
+        if (! screen.isOnScreen (window))
         {
             listen (false);
             return;
@@ -66,7 +65,7 @@ void FrameClock::windowPainted()
 {
     paintEnd = secondsNow();
 
-    if (peer == nullptr && ! manualFrames() && window.isShowing() && isOnScreen (window))
+    if (peer == nullptr && ! manualFrames() && screen.isOnScreen (window))
     {
         listen (true);
         nextScreenCheck = paintEnd + screenCheckInterval;

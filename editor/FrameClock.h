@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FramePacer.h"
+#include "WindowOnScreen.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -50,6 +51,7 @@ private:
     std::function<void (double)> frame;
     juce::ComponentPeer* peer = nullptr;
     FramePacer pacer;
+    WindowOnScreen screen;
     double callbackEnd = 0.0;    // when the last blank's callback ended (0: no blank yet)
     double callbackWork = 0.0;   // what it took
     double paintEnd = 0.0;       // when the window's last paint ended

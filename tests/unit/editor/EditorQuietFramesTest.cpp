@@ -104,37 +104,58 @@ TEST (EditorQuietFrames, HiddenWindowRunsNoFramesAndGetsNoPaints)
 
 TEST (EditorQuietFrames, HiddenWindowLeavesTheBlanksAndAsksTheServerNothing)
 {
+    // Without the tooltip window, whose own timer asks the server where the pointer is (and, with
+    // the pointer over the window, the window tree and whether it is minimised) several times a
+    // second, shown or hidden.
     EditorHarness h (juce::AudioProcessor::wrapperType_VST3, false);
+    vl::showTipsSetting() = false;
     HostWindow host;
     auto& editor = h.open (host.getPeer()->getNativeHandle());
     auto& clock = Access::frameClock (editor);
-    XRequestCounter requests ((XID) (juce::pointer_sized_uint) editor.getPeer()->getNativeHandle());
-    ASSERT_TRUE (requests.isRecording());
+
+    // The framework's own connection; and what any client asks about the window (the window asks
+    // the display whether it is mapped on a connection of its own).
+    const auto window = (XID) (juce::pointer_sized_uint) editor.getPeer()->getNativeHandle();
+    XRequestCounter framework (window);
+    XRequestCounter everyone (XRecordAllClients, window);
+    ASSERT_TRUE (framework.isRecording() && everyone.isRecording());
     setManualFrames (false);
+    ASSERT_TRUE (pumpUntil ([&editor] { return isWindowViewable (editor); }));
     playFor (h, 600);
     ASSERT_TRUE (clock.isListening());
 
     // Shown: whether the window is mapped is asked a few times a second, not on every blank (the
-    // peer's blanks come 100 times a second where the display reports no rate).
-    requests.restart();
+    // peer's blanks come 100 times a second where the display reports no rate), and not on the
+    // framework's connection, where even asking whether the window is minimised is a round trip.
+    // (Other programs on the display, other tests among them, can make the framework ask things
+    // about its windows: a few round trips a second, where one a blank would be a hundred.)
+    framework.restart();
+    everyone.restart();
     auto frames = Access::framesRun (editor);
+    const auto start = juce::Time::getMillisecondCounterHiRes();
     playFor (h, 1000);
+    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
     EXPECT_GT (Access::framesRun (editor), frames);
-    EXPECT_LE (requests.count (X_GetWindowAttributes), 6);
+    EXPECT_GE (everyone.countAbout (X_GetWindowAttributes), 1);
+    EXPECT_LE (everyone.countAbout (X_GetWindowAttributes), seconds / FrameClock::screenCheckInterval + 2.0);
+    EXPECT_LE (framework.count (X_GetProperty), 2) << framework.describe();
+    EXPECT_EQ (framework.count (X_GetWindowAttributes), 0) << framework.describe();
+    EXPECT_LE (framework.roundTrips(), 50) << framework.describe();
 
-    // Hidden: within a few checks the clock leaves the blanks; then no frames run and nothing is
-    // asked of the server (but where the pointer is, which the tooltip window's own timer asks).
+    // Hidden: within a few checks the clock leaves the blanks; then no frames run, the window asks
+    // the server nothing, and the framework's connection has no round trip a blank.
     setHostWindowMapped (host, false);
     EXPECT_TRUE (pumpUntil ([&clock] { return ! clock.isListening(); }, 3000));
     playFor (h, 100);   // a paint already on its way
-    requests.restart();
+    framework.restart();
+    everyone.restart();
     frames = Access::framesRun (editor);
     playFor (h, 1000);
     EXPECT_EQ (Access::framesRun (editor), frames);
     EXPECT_FALSE (clock.isListening());
-    EXPECT_EQ (requests.count (X_GetWindowAttributes), 0);
-    EXPECT_EQ (requests.count (X_GetGeometry), 0);
-    EXPECT_EQ (requests.roundTrips() - requests.count (X_QueryPointer), 0);
+    EXPECT_EQ (everyone.countAbout (X_GetWindowAttributes), 0);
+    EXPECT_EQ (framework.count (X_GetProperty), 0) << framework.describe();
+    EXPECT_LE (framework.roundTrips(), 50) << framework.describe();
 
     // Shown again: the display exposes the window, whose paint brings the clock back.
     setHostWindowMapped (host, true);
