@@ -190,7 +190,7 @@ TEST (EditorQuietFrames, DisplayBlanksGiveAtMostSixtyFramesAndFewerWhenPaintsAre
     EXPECT_GT (cheap, 0);
     EXPECT_LE (cheap, 60 + 2);
 
-    // The song plays, and every paint takes 10 ms: the window's work stays near a fifth of the
+    // The song plays, and every paint takes 10 ms: the window's work keeps to its share of the
     // time, 20 frames a second.
     DearPaint dear (10);
     editor.addAndMakeVisible (dear);

@@ -98,9 +98,9 @@ TEST (FramePacer, RatesByDisplayAndFrameCost)
         { "120 Hz with a timer's jitter, cheap frames", 120.0, 0.001, 0.002, 59.0, 61.0 },
         { "60 Hz with a timer's jitter, cheap frames", 60.0, 0.001, 0.003, 59.0, 61.0 },
         { "50 Hz, cheap frames: every blank", 50.0, 0.001, 0.0, 49.0, 51.0 },
-        { "100 Hz, frames of 5 ms", 100.0, 0.005, 0.0, 38.0, 41.0 },
-        { "144 Hz, frames of 6 ms", 144.0, 0.006, 0.0, 31.0, 34.0 },
-        { "144 Hz with jitter, frames of 8 ms", 144.0, 0.008, 0.002, 23.0, 26.0 },
+        { "100 Hz, frames of 5 ms", 100.0, 0.005, 0.0, 34.5, 37.0 },
+        { "144 Hz, frames of 6 ms", 144.0, 0.006, 0.0, 28.5, 31.0 },
+        { "144 Hz with jitter, frames of 8 ms", 144.0, 0.008, 0.002, 21.0, 23.5 },
         { "100 Hz, frames of 20 ms: the floor", 100.0, 0.020, 0.0, 19.0, 21.0 },
         { "144 Hz, frames of 30 ms: the floor", 144.0, 0.030, 0.0, 19.0, 21.0 },
     };
@@ -113,8 +113,8 @@ TEST (FramePacer, RatesByDisplayAndFrameCost)
         EXPECT_GE (fps, c.lowFps);
         EXPECT_LE (fps, c.highFps);
 
-        // A fifth of any second, or what frames at the floor's rate take; give or take the one
-        // frame at the second's edge.
+        // The window's share of any second, or what frames at the floor's rate take; give or take
+        // the one frame at the second's edge.
         EXPECT_LE (largestWorkShare (frames), std::max (FramePacer::workShare, c.work * FramePacer::minRate) + c.work + 1.0e-9);
 
         // Animations run on the time between frames: it is the time that passed, and never more
@@ -159,7 +159,7 @@ TEST (FramePacer, ChangingCostsChangeTheRateBothWays)
     // Cheap, then dear for two seconds (a window made larger), then cheap again.
     const auto frames = simulate (100.0, [] (double t) { return t >= 3.0 && t < 5.0 ? 0.008 : 0.001; }, 7.0);
     EXPECT_NEAR (framesPerSecond (frames, 2.0, 3.0), 60.0, 1.5);
-    EXPECT_NEAR (framesPerSecond (frames, 3.2, 5.0), 25.0, 2.0);
+    EXPECT_NEAR (framesPerSecond (frames, 3.2, 5.0), 22.5, 1.5);
     EXPECT_NEAR (framesPerSecond (frames, 5.2, 7.0), 60.0, 1.5);
 }
 
