@@ -261,23 +261,14 @@ namespace
                 const auto viewSize = window->getViewSize();
                 label << " (" << viewSize.x << " x " << viewSize.y << ")";
             }
-            else if (state == "hidden")
+            else if (state == "hidden" || state == "shown")
             {
                 if (window == nullptr)
                     continue;
 
                 feed.setPlaying (true);
-                tn::test::setHostWindowMapped (*window, false);
-                label = "hidden, playing";
-            }
-            else if (state == "shown")
-            {
-                if (window == nullptr)
-                    continue;
-
-                feed.setPlaying (true);
-                tn::test::setHostWindowMapped (*window, true);
-                label = "shown again, playing";
+                tn::test::setHostWindowMapped (*window, state == "shown");
+                label = state == "shown" ? "shown again, playing" : "hidden, playing";
             }
             else if (state == "closed")
             {
