@@ -161,6 +161,11 @@ void TonmirraEditor::updateFrame (double t)
     refreshControls();
 }
 
+void TonmirraEditor::paintOverChildren (juce::Graphics&)
+{
+    vblank.windowPainted();
+}
+
 void TonmirraEditor::updateReferenceText()
 {
     refreshSlotButtons (slotButtons, processor.getRefSlot());

@@ -1,7 +1,5 @@
 #include "TonmirraEditor.h"
 
-#include "ManualFrames.h"
-#include "WindowOnScreen.h"
 #include "../engine/Parameters.h"
 #include "../shared/Palette.h"
 
@@ -33,13 +31,7 @@ TonmirraEditor::TonmirraEditor (TonmirraProcessor& p)
       xoverHighValue (parameterOf (p, ParamIds::xoverHigh)),
       sendPanel (p),
       presetActions (p, [this] { restoreLayout(); }),
-      vblank (this, [this]
-      {
-          // A window nobody can see (a host hides a closed plug-in window instead of deleting
-          // it) runs no frames, so nothing in it animates or paints until it shows again.
-          if (! manualFrames() && isOnScreen (*this))
-              updateFrame (juce::Time::getMillisecondCounterHiRes() / 1000.0);
-      })
+      vblank (*this, [this] (double seconds) { updateFrame (seconds); })
 {
     setLookAndFeel (&lookAndFeel);
 

@@ -15,6 +15,7 @@
 #include "../views/refpill/RefPill.h"
 #include "../views/refstrip/RefStrip.h"
 #include "../views/scope/StereoScope.h"
+#include "FrameClock.h"
 #include "layout/SizeRules.h"
 #include "layout/WindowLayout.h"
 #include "buttons/IconButton.h"
@@ -245,8 +246,11 @@ private:
     juce::String shownReferencePath, shownReferenceName;                // the pill's name, made once per path
     int openCrossoverGesture = -1;   // the crossover (0, 1) whose host gesture the graph began and has not ended
 
+    /** The end of every paint of the window, for the frame clock. */
+    void paintOverChildren (juce::Graphics&) override;
+
     // Declared last: destroyed first, so no frame runs on a half-destroyed window.
-    juce::VBlankAttachment vblank;
+    FrameClock vblank;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TonmirraEditor)
 };

@@ -4,26 +4,56 @@
 
 #include "WindowOnScreen.h"
 
+#include <utility>
+
 namespace tn
 {
 
-bool isOnScreen (const juce::Component& component)
+WindowOnScreen::~WindowOnScreen()
 {
-    if (! component.isShowing())
+   #if JUCE_LINUX || JUCE_BSD
+    if (display != nullptr)
+        juce::X11Symbols::getInstance()->xCloseDisplay (static_cast<::Display*> (display));
+   #endif
+}
+
+bool WindowOnScreen::isVisibleInWindow (const juce::Component& component)
+{
+    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+
+    return true;
+}
+
+bool WindowOnScreen::isOnScreen (const juce::Component& component)
+{
+    if (! isVisibleInWindow (component))
         return false;
 
    #if JUCE_LINUX || JUCE_BSD
     auto* peer = component.getPeer();
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
 
-    if (peer == nullptr || windowSystem == nullptr || windowSystem->getDisplay() == nullptr)
+    if (peer == nullptr)
+        return false;
+
+    if (juce::XWindowSystem::getInstanceWithoutCreating() == nullptr)
+        return true;
+
+    if (! std::exchange (triedToOpen, true))
+    {
+        // The display the framework opened.
+        juce::String name (getenv ("DISPLAY"));
+        display = juce::X11Symbols::getInstance()->xOpenDisplay (name.isEmpty() ? ":0.0" : name.toRawUTF8());
+    }
+
+    if (display == nullptr)
         return true;
 
     // A window is viewable when it and all its ancestors are mapped.
     XWindowAttributes attributes {};
-    juce::XWindowSystemUtilities::ScopedXLock lock;
 
-    if (juce::X11Symbols::getInstance()->xGetWindowAttributes (windowSystem->getDisplay(),
+    if (juce::X11Symbols::getInstance()->xGetWindowAttributes (static_cast<::Display*> (display),
                                                                (::Window) (juce::pointer_sized_uint) peer->getNativeHandle(),
                                                                &attributes) == 0)
         return true;

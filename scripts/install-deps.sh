@@ -10,14 +10,15 @@ packages=(
     juce-modules-source libflac-dev libvorbis-dev libogg-dev libmpg123-dev libcurl4-gnutls-dev
     libfreetype-dev libasound2-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev
     libxcursor-dev libgl-dev libgtk-3-dev libpng-dev libjpeg-dev zlib1g-dev
-    # the tests move and press the display's pointer through its test extension
-    libxtst-dev
     # QR codes and the typeface
     libqrcodegencpp-dev fonts-inter python3-fonttools
     # the FFT (linked in statically)
     libfftw3-dev
     # tests, oracles and benchmarks
     libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth
+    # the X server's test and RECORD extensions (the window tests press the display's pointer and
+    # count a client's requests) and DAMAGE (the window-load harness counts paints)
+    libxtst-dev libxdamage-dev
     libebur128-dev ffmpeg sox zbar-tools curl clang libclang-rt-14-dev
     # the benchmarks' real song (rendered to WAV by bench/songs/prepare-songs.sh)
     fretsonfire-songs-sectoid

@@ -61,6 +61,7 @@ struct EditorTestAccess
     static int appliedTextSize (TonmirraEditor& e)                   { return e.appliedTextSize; }
     static int snapshotsCopied (TonmirraEditor& e)                   { return e.snapshotsCopied; }
     static int framesRun (TonmirraEditor& e)                         { return e.framesRun; }
+    static FrameClock& frameClock (TonmirraEditor& e)                { return e.vblank; }
     static const AnalysisSnapshot& frameSnapshot (TonmirraEditor& e) { return e.frameSnapshot; }
     static juce::Rectangle<int> controlsBarBounds (TonmirraEditor& e) { return e.controlsBarBounds; }
 

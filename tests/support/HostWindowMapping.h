@@ -2,8 +2,8 @@
 
 // Hiding and showing a host's window the way a host does when the user closes and reopens a
 // plug-in's window it keeps: the host's X window is unmapped and mapped again, and the plug-in's
-// components inside it are left as they are. Include it last: the system's headers define plain
-// names.
+// components inside it are left as they are; and whether the server shows a window. Include it
+// last: the system's headers define plain names.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -31,6 +31,22 @@ inline void setHostWindowMapped (juce::Component& hostWindow, bool mapped)
 
     XSync (display, False);
     XCloseDisplay (display);
+}
+
+/** Whether the server shows the X window of the component's peer (it and every window around it
+    are mapped), asked through a connection of its own. */
+inline bool isWindowViewable (juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    auto* display = XOpenDisplay (nullptr);
+
+    if (peer == nullptr || display == nullptr)
+        return false;
+
+    XWindowAttributes attributes {};
+    const auto ok = XGetWindowAttributes (display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), &attributes);
+    XCloseDisplay (display);
+    return ok != 0 && attributes.map_state == IsViewable;
 }
 
 } // namespace tn::test

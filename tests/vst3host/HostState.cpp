@@ -76,6 +76,18 @@ bool writeReferenceFile (const juce::File& file)
     return writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples());
 }
 
+void markUpdateChecked()
+{
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    const auto file = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                          .getChildFile ("Valdoren Audio").getChildFile ("Ton Mirra.settings");
+    file.getParentDirectory().createDirectory();
+    juce::PropertiesFile settings (file, options);
+    settings.setValue ("updateCheckedAt", juce::String (juce::Time::currentTimeMillis()));
+    settings.saveIfNeeded();
+}
+
 int countThreads()
 {
     return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The host state as a VST3 host keeps it: the plug-in's own chunk inside the "IComponent" part,
-// read, replaced and compared; and the reference file a test state names.
+// read, replaced and compared; the reference file a test state names; the user's settings and the
+// threads of the host process.
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -31,6 +32,10 @@ std::unique_ptr<juce::XmlElement> readPluginXml (const juce::MemoryBlock& hostSt
 
 /** A three-second stereo tone as a 16-bit WAV file. */
 bool writeReferenceFile (const juce::File& file);
+
+/** Keeps the update check of the plug-in's window from asking the network: the user's product
+    settings say a check has just been made. */
+void markUpdateChecked();
 
 /** The threads of this process, and their names. */
 int countThreads();

@@ -459,18 +459,6 @@ namespace
 }
 
 //==============================================================================
-void markUpdateChecked()
-{
-    juce::PropertiesFile::Options options;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    const auto file = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                          .getChildFile ("Valdoren Audio").getChildFile ("Ton Mirra.settings");
-    file.getParentDirectory().createDirectory();
-    juce::PropertiesFile settings (file, options);
-    settings.setValue ("updateCheckedAt", juce::String (juce::Time::currentTimeMillis()));
-    settings.saveIfNeeded();
-}
-
 void checkWindow (juce::VST3PluginFormat& format, const juce::PluginDescription& description, Checker& checker)
 {
     Checker::section ("window");

@@ -11,10 +11,6 @@
 namespace tn::vst3host
 {
 
-/** Keeps the update check of the plug-in's window from asking the network: the user's product
-    settings say a check has just been made. */
-void markUpdateChecked();
-
 /** A fresh instance's window: its size and the state saved afterwards, the host's resizes (one
     size change per request, the minimum size enforced), and the size kept across reopening. */
 void checkWindow (juce::VST3PluginFormat& format, const juce::PluginDescription& description, Checker& checker);
