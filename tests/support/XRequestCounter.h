@@ -4,12 +4,17 @@
 // extension on two connections of its own: requests that wait for a reply (GetWindowAttributes,
 // GetGeometry, QueryPointer ...) are round trips. One client is named by any resource it created,
 // a window say; XRecordAllClients counts every client (of every process on the server), and then
-// the requests about one window tell what was asked about it. Include it last: the system's
-// headers define plain names.
+// the requests about one window tell what was asked about it. Every reading waits until the server
+// has recorded a request of the counter's own, sent then: what any client did before the reading is
+// counted in it, and never in the next (on a loaded machine the server may write the recorded
+// requests after it answers the counter's own connection). Include it last: the system's headers
+// define plain names.
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <X11/extensions/record.h>
+
+#include <poll.h>
 
 #include <array>
 #include <cstdint>
@@ -35,13 +40,17 @@ public:
         auto* range = XRecordAllocRange();
         range->core_requests.first = 1;
         range->core_requests.last = 127;
-        XRecordClientSpec client = clients;
-        context = XRecordCreateContext (control, 0, &client, 1, &range, 1);
+        marker = XCreatePixmap (control, DefaultRootWindow (control), 1, 1, (unsigned int) DefaultDepth (control, DefaultScreen (control)));
+        XRecordClientSpec recorded[] = { clients, marker };   // the clients counted, and this counter
+        context = XRecordCreateContext (control, 0, recorded, clients == XRecordAllClients ? 1 : 2, &range, 1);
         XFree (range);
         XSync (control, False);
 
         if (context != 0)
+        {
             XRecordEnableContextAsync (data, context, intercepted, reinterpret_cast<XPointer> (this));
+            restart();
+        }
     }
 
     ~XRequestCounter()
@@ -53,6 +62,9 @@ public:
             XRecordProcessReplies (data);
             XRecordFreeContext (control, context);
         }
+
+        if (marker != 0)
+            XFreePixmap (control, marker);
 
         if (data != nullptr)
             XCloseDisplay (data);
@@ -120,10 +132,26 @@ private:
     {
         if (context != 0)
         {
-            // A round trip on the control connection: what the client sent before it is in the
-            // data connection's stream once it returns.
-            XSync (control, False);
-            XRecordProcessReplies (data);
+            // The marker: a request of this counter's own, recorded after everything the server
+            // did before it. Its reply can come before the records that precede it in the data
+            // connection's stream: read that until the marker is in.
+            markerSeen = false;
+            ::Window root = 0;
+            int x = 0, y = 0;
+            unsigned int width = 0, height = 0, border = 0, depth = 0;
+            XGetGeometry (control, marker, &root, &x, &y, &width, &height, &border, &depth);
+
+            pollfd connection { ConnectionNumber (data), POLLIN, 0 };
+
+            for (int waited = 0; waited < 5000; waited += 10)
+            {
+                XRecordProcessReplies (data);
+
+                if (markerSeen)
+                    break;
+
+                poll (&connection, 1, 10);
+            }
         }
     }
 
@@ -134,7 +162,6 @@ private:
         if (recorded->category == XRecordFromClient && recorded->data_len > 0)
         {
             const auto opcode = (size_t) (recorded->data[0] & 0x7f);
-            ++counter.counts[opcode];
 
             // The request's first four-byte argument (data_len counts four-byte units).
             uint32_t argument = 0;
@@ -142,8 +169,18 @@ private:
             if (recorded->data_len >= 2 && ! recorded->client_swapped)
                 std::memcpy (&argument, recorded->data + 4, sizeof (argument));
 
-            if (counter.aboutWindow != 0 && argument == counter.aboutWindow)
-                ++counter.countsAbout[opcode];
+            if (opcode == X_GetGeometry && argument == counter.marker)
+            {
+                counter.markerSeen = true;
+                counter.ownClient = recorded->id_base;
+            }
+            else if (recorded->id_base != counter.ownClient)
+            {
+                ++counter.counts[opcode];
+
+                if (counter.aboutWindow != 0 && argument == counter.aboutWindow)
+                    ++counter.countsAbout[opcode];
+            }
         }
 
         XRecordFreeData (recorded);
@@ -153,6 +190,9 @@ private:
     Display* data;
     uint32_t aboutWindow;
     XRecordContext context = 0;
+    Pixmap marker = 0;
+    bool markerSeen = false;
+    XID ownClient = 0;   // the control connection, known from its first marker
     std::array<int, 128> counts {}, countsAbout {};
 };
 
