@@ -115,8 +115,7 @@ TEST_F (StaleHover, ADragEndsOutsideTheWindow)
     // window and a release there.
     restUntilTheTipShows (onGraph (0.995f, 0.5f));
     pointer.press();
-    pumpMessages (50);
-    ASSERT_TRUE (GraphTestAccess::dragging (graph()));
+    ASSERT_TRUE (pumpUntil ([this] { return GraphTestAccess::dragging (graph()); }, 3000));
     pointer.glideTo (away);
     pumpMessages (100);
     pointer.release();
@@ -130,8 +129,7 @@ TEST_F (StaleHover, TheHostHidesTheWindowDuringADrag)
     // release goes elsewhere. The drag still ends, and everything it showed goes.
     restUntilTheTipShows (onGraph (0.995f, 0.6f));   // not where a press was: no tip shows there
     pointer.press();
-    pumpMessages (50);
-    ASSERT_TRUE (GraphTestAccess::dragging (graph()));
+    ASSERT_TRUE (pumpUntil ([this] { return GraphTestAccess::dragging (graph()); }, 3000));
     pointer.glideTo (away);
     pumpMessages (100);
     setHostWindowMapped (*h.editor, false);
