@@ -55,8 +55,11 @@ void TonmirraEditor::chooseReferenceFile()
 
     // Replacing a chooser that is still open closes it.
     fileChooser.reset();
-    fileChooser = makeFileChooser != nullptr ? makeFileChooser (title, patterns)
-                                             : std::make_unique<juce::FileChooser> (title, juce::File(), patterns);
+    chooserWindow = std::make_unique<ChooserWindow>();
+    chooserWindow->openOver (*this, uiScale * vl::getTextScale());
+    auto& place = chooserWindow->getDialogPlace();
+    fileChooser = makeFileChooser != nullptr ? makeFileChooser (title, patterns, place)
+                                             : std::make_unique<juce::FileChooser> (title, juce::File(), patterns, true, false, &place);
 
     if (fileChooser == nullptr)
         return;

@@ -263,6 +263,7 @@ void TonmirraEditor::closeEverythingOpened()
     phoneCallOut.close();
     advancedCallOut.close();
     fileChooser.reset();
+    chooserWindow.reset();
     endCrossoverGesture();
 }
 

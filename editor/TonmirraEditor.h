@@ -15,6 +15,7 @@
 #include "../views/refpill/RefPill.h"
 #include "../views/refstrip/RefStrip.h"
 #include "../views/scope/StereoScope.h"
+#include "ChooserWindow.h"
 #include "FrameClock.h"
 #include "layout/SizeRules.h"
 #include "layout/WindowLayout.h"
@@ -133,8 +134,11 @@ public:
     TonmirraProcessor& getProcessor() noexcept       { return processor; }
 
     /** Makes the reference chooser; tests replace it. By default the framework's chooser with the
-        title "Choose a reference song" and the patterns of every registered audio format. */
-    std::function<std::unique_ptr<juce::FileChooser> (const juce::String& title, const juce::String& patterns)> makeFileChooser;
+        title "Choose a reference song", the patterns of every registered audio format and, for
+        the framework's own dialog (where the system has none), the parent component that shows
+        it over this window at its scale (ChooserWindow). */
+    std::function<std::unique_ptr<juce::FileChooser> (const juce::String& title, const juce::String& patterns,
+                                                      juce::Component& dialogParent)> makeFileChooser;
 
 private:
     friend struct EditorTestAccess;
@@ -186,6 +190,7 @@ private:
     RefPill refPill;
     RefStrip refStrip;
     DropOverlay dropOverlay;
+    std::unique_ptr<ChooserWindow> chooserWindow;   // destroyed after the chooser that shows in it
     std::unique_ptr<juce::FileChooser> fileChooser;
     bool refStripShown = false;
     int refStripAddedHeight = 0;

@@ -73,7 +73,11 @@ int getMinimumHeight (const SizeInputs& in)
     if (! in.graphOn)
         return graphOffDesignHeight (in);
 
-    return stripDesignHeight (in) + 360 + (in.sidebarShown ? R (24.0f * in.textScale + 16.0f) : 0);
+    // The smallest window is the minimum width at scale 1: where the top bar takes two rows
+    // there, the second row is added, so that the panels below keep the height they have under
+    // one row.
+    const auto wrapRow = isTopBarWrapped (getMinimumWidth (in), minUiScale, in) ? getWrapDesignHeight (in.textScale) : 0;
+    return stripDesignHeight (in) + wrapRow + 360 + (in.sidebarShown ? R (24.0f * in.textScale + 16.0f) : 0);
 }
 
 int getTopBarWidth (const SizeInputs& in)

@@ -40,6 +40,10 @@ inline constexpr int designBodyHeight = 540;
 /** Design width of the panels: the content and the minimum width hold everything the switches show. */
 int getContentWidth (const SizeInputs&);
 int getMinimumWidth (const SizeInputs&);
+
+/** The design height the panels' smallest window needs, with the graph: the strip, the 360 of
+    the one-row window, the controls bar, and the top bar's second row where the bar wraps at the
+    minimum width (isTopBarWrapped at scale 1). Without the graph: the aspect's design height. */
 int getMinimumHeight (const SizeInputs&);
 
 /** The design width the window scale divides the window's width by: the content width, or the

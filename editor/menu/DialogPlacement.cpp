@@ -19,6 +19,18 @@ DialogPlacement placeDialog (juce::Point<int> windowSize, juce::Point<int> dialo
     return p;
 }
 
+DialogPlacement placeDialogOnScreen (juce::Rectangle<int> window, juce::Rectangle<int> screen, juce::Point<int> dialogSize,
+                                     float wantedScale, float margin)
+{
+    auto p = placeDialog ({ screen.getWidth(), screen.getHeight() }, dialogSize, wantedScale, margin);
+    const auto w = p.scale * (float) std::max (1, dialogSize.x), h = p.scale * (float) std::max (1, dialogSize.y);
+    const auto centre = window.toFloat().getCentre();
+    const auto inside = [] (float wanted, float low, float high) { return std::max (low, std::min (wanted, high)); };
+    p.topLeft = { inside (centre.x - w / 2.0f, (float) screen.getX() + margin, (float) screen.getRight() - margin - w),
+                  inside (centre.y - h / 2.0f, (float) screen.getY() + margin, (float) screen.getBottom() - margin - h) };
+    return p;
+}
+
 void showDialogInWindow (juce::Component& dialog, const juce::Component& window, float wantedScale)
 {
     const auto p = placeDialog ({ window.getWidth(), window.getHeight() }, { dialog.getWidth(), dialog.getHeight() }, wantedScale);

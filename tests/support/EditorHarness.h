@@ -53,6 +53,7 @@ struct EditorTestAccess
     static OwnedCallOut& phoneCallOut (TonmirraEditor& e)            { return e.phoneCallOut; }
     static OwnedCallOut& advancedCallOut (TonmirraEditor& e)         { return e.advancedCallOut; }
     static juce::FileChooser* fileChooser (TonmirraEditor& e)        { return e.fileChooser.get(); }
+    static ChooserWindow* chooserWindow (TonmirraEditor& e)          { return e.chooserWindow.get(); }
     static TipsWindow& tips (TonmirraEditor& e)                      { return e.tipsWindow; }
     static int refStripAddedHeight (TonmirraEditor& e)               { return e.refStripAddedHeight; }
     static bool sendingInLayout (TonmirraEditor& e)                  { return e.sendingInLayout; }
@@ -217,10 +218,10 @@ public:
     {
         close();
         editor = std::make_unique<CountedEditor> (*processor);
-        editor->makeFileChooser = [this] (const juce::String& title, const juce::String& patterns)
+        editor->makeFileChooser = [this] (const juce::String& title, const juce::String& patterns, juce::Component& parent)
         {
             ++choosersMade;
-            return std::make_unique<juce::FileChooser> (title, juce::File(), patterns, false);
+            return std::make_unique<juce::FileChooser> (title, juce::File(), patterns, false, false, &parent);
         };
         onDesktop.emplace (false);
         editor->addToDesktop (0, nativeParent);

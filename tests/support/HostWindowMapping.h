@@ -49,4 +49,42 @@ inline bool isWindowViewable (juce::Component& component)
     return ok != 0 && attributes.map_state == IsViewable;
 }
 
+/** The rectangle of the X window of the component's peer on the screen (empty without one). */
+inline juce::Rectangle<int> getWindowOnScreen (juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    auto* display = XOpenDisplay (nullptr);
+    juce::Rectangle<int> r;
+
+    if (peer != nullptr && display != nullptr)
+    {
+        const auto window = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+        XWindowAttributes attributes {};
+        int x = 0, y = 0;
+        ::Window child {};
+
+        if (XGetWindowAttributes (display, window, &attributes) != 0
+            && XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child) != 0)
+            r = { x, y, attributes.width, attributes.height };
+    }
+
+    if (display != nullptr)
+        XCloseDisplay (display);
+
+    return r;
+}
+
+/** The size of the screen's root window. */
+inline juce::Rectangle<int> getScreenOfDisplay()
+{
+    auto* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return {};
+
+    const juce::Rectangle<int> r (0, 0, DisplayWidth (display, DefaultScreen (display)), DisplayHeight (display, DefaultScreen (display)));
+    XCloseDisplay (display);
+    return r;
+}
+
 } // namespace tn::test

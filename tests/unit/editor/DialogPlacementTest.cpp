@@ -45,6 +45,38 @@ TEST (DialogPlacement, ScaledWithTheWindowWithinAMarginAndCentred)
     }
 }
 
+TEST (DialogPlacement, OnTheScreenOverTheWindowWithinTheScreen)
+{
+    // A dialog in a window of its own (608 x 508): centred on the window at the wanted scale,
+    // moved inside the screen's area less the margin of 8, and no larger than that area holds.
+    struct Case
+    {
+        const char* what;
+        juce::Rectangle<int> window, screen;
+        float wanted, scale;
+        juce::Point<float> topLeft;
+    };
+
+    const Case cases[] {
+        { "centred", { 100, 100, 1200, 600 }, { 0, 0, 1920, 1080 }, 1.0f, 1.0f, { 396.0f, 146.0f } },
+        // 912 x 762 about the window's centre (2000, 350): past the right edge and above the top.
+        { "at the screen's edges", { 1500, 100, 1000, 500 }, { 0, 0, 1920, 1080 }, 1.5f, 1.5f, { 1000.0f, 8.0f } },
+        // 784 / 608 across and 584 / 508 down: the height decides.
+        { "larger than the screen", { 0, 0, 800, 600 }, { 0, 0, 800, 600 }, 2.0f, 584.0f / 508.0f,
+          { 400.0f - 304.0f * 584.0f / 508.0f, 8.0f } },
+        { "a second screen", { 2000, 200, 1000, 500 }, { 1920, 0, 1280, 1024 }, 1.0f, 1.0f, { 2196.0f, 196.0f } },
+        { "a window off the screen", { -3000, 200, 1000, 500 }, { 0, 0, 1280, 1024 }, 1.0f, 1.0f, { 8.0f, 196.0f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto p = placeDialogOnScreen (c.window, c.screen, { 608, 508 }, c.wanted);
+        EXPECT_FLOAT_EQ (p.scale, c.scale) << c.what;
+        EXPECT_NEAR (p.topLeft.x, c.topLeft.x, 1e-3f) << c.what;
+        EXPECT_NEAR (p.topLeft.y, c.topLeft.y, 1e-3f) << c.what;
+    }
+}
+
 /** The stand-in window on the desktop, at a window scale, sized as the test asks. */
 struct DialogsInTheWindow : ::testing::Test
 {

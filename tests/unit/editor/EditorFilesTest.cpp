@@ -1,9 +1,14 @@
 // Files dragged onto the window through the framework's drag-and-drop path on its peer: which
 // drags the window takes (by the names alone), the overlay with the file's name, and which file
-// a drop loads. The reference chooser's result after the window closed.
+// a drop loads. The reference chooser: its result after the window closed, and the framework's
+// own chooser dialog on the screen over the window at the window's scale.
+
+#include "shared/Palette.h"
 
 #include "support/EditorHarness.h"
+#include "support/MessagePump.h"
 #include "support/ReferenceFiles.h"
+#include "support/HostWindowMapping.h"   // last: the system's headers define plain names
 
 #include <gtest/gtest.h>
 
@@ -203,6 +208,127 @@ TEST (EditorFiles, AChooserResultAfterTheWindowClosedIsDropped)
     pumpMessages (200);
     EXPECT_FALSE (h.processor->isLoading());
     EXPECT_FALSE (h.processor->hasReference());
+}
+
+/** A host's window around the plug-in's window, as a VST3 host's wrapper holds it: the window
+    is its child, at the host's scale (its transform), the host's window follows its size, and
+    only the host's window is on the desktop. */
+struct ScaledHostWindow : public juce::Component
+{
+    ScaledHostWindow (TonmirraEditor& e, float hostScale, juce::Point<int> at) : editor (e)
+    {
+        editor.setScaleFactor (hostScale);
+        addAndMakeVisible (editor);
+        setTopLeftPosition (at);
+        childBoundsChanged (&editor);
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    ~ScaledHostWindow() override { removeChildComponent (&editor); }
+
+    void childBoundsChanged (juce::Component*) override
+    {
+        setSize (editor.getBoundsInParent().getWidth(), editor.getBoundsInParent().getHeight());
+    }
+
+    TonmirraEditor& editor;
+};
+
+TEST (EditorFiles, TheFrameworksChooserOpensOverTheWindowAtItsScale)
+{
+    // The chooser (600 x 500 with its border of 4 on every side) shows over the window as much
+    // larger on the screen as the window's text: by the window's scale on the screen (the
+    // host's) times its own scale and text factor. The host's window is at (200, 30) on the
+    // 1280 x 1024 screen. At the host's scale 1 the chooser, 608 x 508, is centred on the
+    // window. At 1.5 the window (fitted to the screen: 1060 x 540, 1590 x 810 on it) reaches
+    // beyond the screen's right edge; the chooser, 912 x 762, centred on it would too, so it is
+    // moved inside the screen's margin of 8. At text size 6 (1.5) it is taller than the window,
+    // centred on it across, and moved down to the margin.
+    struct Case
+    {
+        float hostScale;
+        int textSize;
+        float scale;
+        bool centredAcross, centredDown;
+    };
+
+    const Case cases[] { { 1.0f, 3, 1.0f, true, true }, { 1.5f, 3, 1.5f, false, true }, { 1.0f, 6, 1.5f, true, false } };
+    const auto screen = getScreenOfDisplay();
+    ASSERT_FALSE (screen.isEmpty());
+
+    for (const auto& c : cases)
+    {
+        const auto what = "host scale " + std::to_string (c.hostScale) + ", text " + std::to_string (c.textSize);
+        EditorHarness h (juce::AudioProcessor::wrapperType_VST3, false);
+        vl::textSizeSetting() = c.textSize;
+        auto editor = std::make_unique<TonmirraEditor> (*h.processor);
+        auto& e = *editor;
+        e.makeFileChooser = [] (const juce::String& title, const juce::String& patterns, juce::Component& parent)
+        {
+            return std::make_unique<juce::FileChooser> (title, juce::File(), patterns, false, false, &parent);
+        };
+        auto hostWindow = std::make_unique<ScaledHostWindow> (e, c.hostScale, juce::Point<int> { 200, 30 });
+        auto& host = *hostWindow;
+        pumpMessages (100);
+
+        e.toggleRefStrip();   // no reference: opens the chooser
+        auto* window = Access::chooserWindow (e);
+        ASSERT_NE (window, nullptr) << what;
+        ASSERT_TRUE (pumpUntil ([&] { return ! getWindowOnScreen (*window).isEmpty(); }, 3000)) << what;
+        pumpMessages (50);
+
+        // The framework's dialog is in it and is the modal component.
+        auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
+        ASSERT_NE (dialog, nullptr) << what;
+        EXPECT_EQ (dialog->getTopLevelComponent(), window) << what;
+        EXPECT_TRUE (dialog->isShowing()) << what;
+
+        // The window's scale on the screen, read from the display, times its own.
+        const auto windowOnScreen = getWindowOnScreen (host);
+        const auto chooserOnScreen = getWindowOnScreen (*window);
+        const auto onScreen = (float) windowOnScreen.getWidth() / (float) e.getWidth();
+        EXPECT_NEAR (onScreen, c.hostScale, 0.01f) << what;
+        EXPECT_FLOAT_EQ (e.getUiScale() * vl::getTextScale(), c.scale / c.hostScale) << what;
+        EXPECT_NEAR (window->getScale(), c.scale, 0.01f) << what;
+        EXPECT_NEAR ((float) chooserOnScreen.getWidth(), 608.0f * c.scale, 1.0f) << what << ": " << chooserOnScreen.toString();
+        EXPECT_NEAR ((float) chooserOnScreen.getHeight(), 508.0f * c.scale, 1.0f) << what << ": " << chooserOnScreen.toString();
+
+        // Over the window, on the screen: centred on the window where the screen has room, and
+        // inside the screen's margin where it has not (to within what the window's own pixels,
+        // 1.5 screen pixels each, allow).
+        const auto where = what + ": " + chooserOnScreen.toString().toStdString() + " over " + windowOnScreen.toString().toStdString();
+        EXPECT_TRUE (screen.reduced (6).contains (chooserOnScreen)) << where;
+        EXPECT_TRUE (windowOnScreen.contains (chooserOnScreen.getCentre())) << where;
+
+        if (c.centredAcross)
+        {
+            EXPECT_NEAR (chooserOnScreen.getCentreX(), windowOnScreen.getCentreX(), 2) << where;
+        }
+        else
+        {
+            EXPECT_NEAR (chooserOnScreen.getRight(), screen.getRight() - 8, 2) << where;
+        }
+
+        if (c.centredDown)
+        {
+            EXPECT_NEAR (chooserOnScreen.getCentreY(), windowOnScreen.getCentreY(), 2) << where;
+        }
+        else
+        {
+            EXPECT_NEAR (chooserOnScreen.getY(), screen.getY() + 8, 2) << where;
+        }
+
+        // Closing the plug-in's window closes the chooser and its window.
+        juce::Component::SafePointer<juce::Component> dialogLeft (dialog), windowLeft (window);
+        const auto desktopComponents = juce::Desktop::getInstance().getNumComponents();
+        hostWindow.reset();
+        editor.reset();
+        EXPECT_EQ (dialogLeft, nullptr) << what;
+        EXPECT_EQ (windowLeft, nullptr) << what;
+        EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), desktopComponents - 2) << what;
+        EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << what;
+    }
 }
 
 } // namespace

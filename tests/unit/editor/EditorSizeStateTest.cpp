@@ -235,6 +235,80 @@ TEST (EditorSizeState, TextSizeAndControlsBarRaiseTheMinimum)
     EXPECT_GE (h.editor->getWidth(), h.editor->getConstrainer()->getMinimumWidth());
 }
 
+TEST (EditorSizeState, EveryTextSizesMinimumHoldsItsTopBarAndPanels)
+{
+    // The smallest windows, 1060 wide: 360 high, plus the top bar's second row R(34 t) where the
+    // bar wraps there (text 5: 44, text 6: 51), plus the strip R(44 t + 80) once a reference is
+    // loaded. Reached by changing the text size in a small window, by a host resize below it
+    // (the constrainer's path) and by a restored state below it. The top bar on screen is one
+    // row R(34 t) or two R(68 t); the graph keeps 286 less the one-row bar (see the layout test).
+    struct Case
+    {
+        int textSize, minHeight, strip, topBar, oneRow;
+    };
+
+    const Case cases[] {
+        { 1, 360, 116, 28, 28 }, { 2, 360, 120, 31, 31 }, { 3, 360, 124, 34, 34 },
+        { 4, 360, 131, 39, 39 }, { 5, 404, 137, 88, 44 }, { 6, 411, 146, 102, 51 },
+    };
+
+    EditorHarness h;
+    auto& e = *h.editor;
+
+    const auto expectSmallest = [&] (const Case& c, int strip, const std::string& what)
+    {
+        EXPECT_EQ (e.getWidth(), 1060) << what;
+        EXPECT_EQ (e.getHeight(), c.minHeight + strip) << what;
+        EXPECT_EQ (e.getConstrainer()->getMinimumHeight(), c.minHeight + strip) << what;
+        EXPECT_FLOAT_EQ (e.getUiScale(), 1.0f) << what;
+        EXPECT_EQ (e.getTopBarHeight(), c.topBar) << what;
+        EXPECT_EQ (Access::graph (e).getHeight(), 286 - c.oneRow) << what;
+        EXPECT_EQ (Access::dynamics (e).getHeight(), 344 - c.oneRow) << what;
+        EXPECT_GE (Access::graph (e).getY(), c.topBar + strip + 8) << what;
+    };
+
+    for (const auto withStrip : { false, true })
+    {
+        if (withStrip)
+        {
+            h.processor->loadReference (writeSong ("Smallest.wav"));
+            ASSERT_TRUE (pumpUntil ([&] { return h.processor->hasReference(); }, 5000));
+            h.frame();
+            ASSERT_TRUE (Access::refStrip (e).isVisible());
+        }
+
+        for (const auto& c : cases)
+        {
+            const auto strip = withStrip ? c.strip : 0;
+            const auto what = "text " + std::to_string (c.textSize) + (withStrip ? ", strip" : "");
+
+            e.setTextSize (1);
+            e.setBoundsConstrained ({ 0, 0, 400, 200 });
+            ASSERT_EQ (e.getHeight(), (withStrip ? 116 : 0) + 360) << what;
+
+            e.setTextSize (c.textSize);
+            expectSmallest (c, strip, what + ", the text size changed in the smallest window");
+
+            e.setBoundsConstrained ({ 0, 0, 1060, 300 });
+            expectSmallest (c, strip, what + ", a host resize below it");
+        }
+    }
+
+    // A saved window below the minimum opens at it.
+    for (const auto& c : cases)
+    {
+        EditorHarness restored (juce::AudioProcessor::wrapperType_VST3, false);
+        vl::textSizeSetting() = c.textSize;
+        restored.processor->uiState.setProperty ("layout", 4, nullptr);
+        restored.processor->uiState.setProperty ("width", 900, nullptr);
+        restored.processor->uiState.setProperty ("height", 300, nullptr);
+        auto& opened = restored.open();
+        EXPECT_EQ (opened.getWidth(), 1060) << "restored, text " << c.textSize;
+        EXPECT_EQ (opened.getHeight(), c.minHeight) << "restored, text " << c.textSize;
+        EXPECT_EQ (opened.getTopBarHeight(), c.topBar) << "restored, text " << c.textSize;
+    }
+}
+
 TEST (EditorSizeState, StripAddsItsHeightOnceAndGivesItBack)
 {
     EditorHarness h;

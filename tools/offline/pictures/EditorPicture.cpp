@@ -280,12 +280,13 @@ juce::String renderEditor (const OfflineOptions& options, std::ostream& out)
         nameChildren (*editor);
         frame();
 
-        // The size the window opened at, scaled as asked, or the size asked for.
+        // The size the window opened at, scaled as asked, or the size asked for; either within
+        // the window's size rules, as a host's resize gives it.
         if (picture.size.x > 0)
-            editor->setSize (picture.size.x, picture.size.y);
+            editor->setBoundsConstrained ({ 0, 0, picture.size.x, picture.size.y });
         else if (picture.scale > 0.0f)
-            editor->setSize (juce::roundToInt ((float) editor->getWidth() * picture.scale),
-                             juce::roundToInt ((float) editor->getHeight() * picture.scale));
+            editor->setBoundsConstrained ({ 0, 0, juce::roundToInt ((float) editor->getWidth() * picture.scale),
+                                            juce::roundToInt ((float) editor->getHeight() * picture.scale) });
     };
 
     hooks.frame = [&] (const AnalysisSnapshot* fresh, double)

@@ -67,25 +67,35 @@ TEST_F (SizeRules, DesignAndMinimumSizes)
         int content, minWidth, minHeight;
     };
 
+    // With the graph the smallest window is the minimum width at scale 1; where the one-row top
+    // bar (923 at t 1, 782 at t 0.82, 1315 at t 1.5, see below) is wider than that less 1, the bar
+    // takes two rows there and the minimum height gains the second row, R(34 t): 28, 34, 51.
     const Case cases[] {
         { "default", 3, {}, 1220, 1060, 360 },
         { "default, text 1", 1, {}, 1220, 1060, 360 },
-        { "default, text 6", 6, {}, 1220, 1060, 360 },
+        { "default, text 6 (two rows at 1060)", 6, {}, 1220, 1060, 360 + 51 },
         // Controls bar: column max (656, its width + 16), height + R(24 t + 16). Its width: the
         // row 462 t + 54 with the short labels (measured: "Smoothing" 44, 53, 79 and "Tilt" 13,
         // 16, 23 at t 0.82, 1, 1.5), the insets 20 and 10 for rounding: 520 (ceil of 519.84),
         // 615 and 879.
         { "controls bar, text 1", 1, { true, true, true, true }, 1220, 1060, 360 + 36 },
         { "controls bar, text 3", 3, { true, true, true, true }, 1220, 1060, 400 },
-        { "controls bar, text 6", 6, { true, true, true, true }, 1220, 240 + 164 + 879 + 16, 412 },
+        { "controls bar, text 6 (two rows at 1299)", 6, { true, true, true, true }, 1220, 240 + 164 + 879 + 16, 412 + 51 },
         // Strip: R(44 t + 80).
         { "strip, text 1", 1, { true, true, true, false, true }, 1220, 1060, 116 + 360 },
         { "strip, text 3", 3, { true, true, true, false, true }, 1220, 1060, 484 },
-        { "strip and bar, text 6", 6, { true, true, true, true, true }, 1220, 1299, 146 + 412 },
-        { "graph and dynamics", 3, { true, false, true }, 980, 820, 360 },
-        { "graph and scope", 3, { true, true, false }, 1056, 896, 360 },
-        { "graph alone", 3, { true, false, false }, 816, 656, 360 },
-        { "graph alone, bar, text 6", 6, { true, false, false, true }, 816, 895, 412 },
+        { "strip, text 6", 6, { true, true, true, false, true }, 1220, 1060, 146 + 51 + 360 },
+        { "strip and bar, text 6", 6, { true, true, true, true, true }, 1220, 1299, 146 + 51 + 412 },
+        // Fewer panels leave the minimum width narrower than the one-row bar at text 3 as well.
+        { "graph and dynamics", 3, { true, false, true }, 980, 820, 360 + 34 },
+        { "graph and scope", 3, { true, true, false }, 1056, 896, 360 + 34 },
+        { "graph alone", 3, { true, false, false }, 816, 656, 360 + 34 },
+        { "graph alone, text 1", 1, { true, false, false }, 816, 656, 360 + 28 },
+        { "graph alone, bar, text 6", 6, { true, false, false, true }, 816, 895, 412 + 51 },
+        // The update button widens the one-row bar by 150 t + 6: at text 4 (t 1.15) to 1221, so
+        // the bar wraps at 1060 where it did not without the button (1048). R(34 x 1.15) = 39.
+        { "text 4", 4, {}, 1220, 1060, 360 },
+        { "text 4, update", 4, { true, true, true, false, false, true }, 1220, 1060, 360 + 39 },
         // Graph off: the panels (172 + 232 + 8 = 412), at least the two-row top bar; the height
         // gains the second row R(34 t) because the panels are narrower than the one-row bar.
         { "scope and dynamics", 3, { false, true, true }, 412, 412, 540 + 34 },
@@ -256,7 +266,7 @@ TEST_F (SizeRules, ResizeLimits)
 
     const Case cases[] {
         { "default", 3, {}, { 1060, 360, 3600, 1800, 0.0 } },
-        { "controls bar, text 6", 6, { true, true, true, true }, { 1299, 412, 3600, 1800, 0.0 } },
+        { "controls bar, text 6", 6, { true, true, true, true }, { 1299, 412 + 51, 3600, 1800, 0.0 } },
         { "graph off", 3, { false, true, true }, { 412, 574, 3600, 1800, 412.0 / 574.0 } },
         { "graph off, strip", 3, { false, true, true, false, true }, { 412, 698, 3600, 1800, 412.0 / 698.0 } },
         { "graph off, dynamics, text 1", 1, { false, false, true }, { 315, 568, 3600, 1800, 315.0 / 568.0 } },
@@ -332,7 +342,8 @@ TEST_F (SizeRules, ReferenceStripAddsAndRemovesItsHeightOnce)
         { "hide after a scale change", 3, false, 1.5f, 1000, 248, 752, 0 },
         { "hide with nothing recorded", 3, false, 1.5f, 700, 0, 514, 0 },
         { "never below the minimum", 3, false, 1.0f, 400, 124, 360, 0 },
-        { "show, text 6", 6, true, 1.0f, 360, 0, 506, 146 },
+        { "show at the minimum, text 6 (two-row top bar)", 6, true, 1.0f, 411, 0, 557, 146 },
+        { "show below it, text 6", 6, true, 1.0f, 360, 0, 557, 146 },
         { "show, text 1", 1, true, 1.0f, 500, 0, 616, 116 },
     };
 

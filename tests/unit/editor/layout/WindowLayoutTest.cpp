@@ -494,6 +494,80 @@ TEST_F (WindowLayoutTest, InvariantsOverWidthsFromTheMinimum)
             }
 }
 
+TEST_F (WindowLayoutTest, EveryTextSizesSmallestWindowKeepsThePanelsUnderTheTopBar)
+{
+    // Each text size's smallest window (its minimum width and height, scale 1), with and without
+    // the reference strip and the controls bar. The panels lose to the top bar only what its one
+    // row grows by with the text: at text 1 (bar 28) the window's 360 leave 360 - 28 - 16 = 316
+    // for scope and dynamics, 316 - 52 - 6 = 258 for the graph, so they are 344 and 286 less the
+    // one-row bar R(34 t) at any text size. With the controls bar, its R(24 t + 16) is added to
+    // the minimum: scope and dynamics gain it, the graph gives it to the bar and loses the bar's
+    // gap of 8. A two-row bar, R(68 t), must not cost the panels its second row.
+    struct TextSize
+    {
+        int size;
+        int oneRow, twoRows, controlsBar;
+        bool wraps, wrapsWithTheControlsBar;   // at the minimum width, 1060 without the controls bar
+    };
+
+    const TextSize sizes[] {
+        { 1, 28, 56, 36, false, false }, { 2, 31, 61, 38, false, false }, { 3, 34, 68, 40, false, false },
+        { 4, 39, 78, 44, false, false },
+        // The controls bar widens text 5's minimum to 1194, where its one row fits, and text 6's
+        // to 1299, still below its one row of 1315.
+        { 5, 44, 88, 47, true, false }, { 6, 51, 102, 52, true, true },
+    };
+
+    for (const auto& ts : sizes)
+        for (const auto strip : { false, true })
+            for (const auto sidebar : { false, true })
+            {
+                Options o;
+                o.strip = strip;
+                o.sidebar = sidebar;
+                auto in = makeInputs (0, 0, ts.size, o);
+                const auto limits = tn::getResizeLimits (in.sizeInputs());
+                in.width = limits.minWidth;
+                in.height = limits.minHeight;
+                const auto what = "text " + std::to_string (ts.size) + (strip ? ", strip" : "") + (sidebar ? ", controls bar" : "")
+                                  + " at " + std::to_string (in.width) + " x " + std::to_string (in.height);
+
+                const auto l = tn::computeWindowLayout (in);
+                ASSERT_TRUE (l.valid) << what;
+                checkInvariants (l, in, what);
+                EXPECT_FLOAT_EQ (l.uiScale, 1.0f) << what;
+
+                const auto wraps = sidebar ? ts.wrapsWithTheControlsBar : ts.wraps;
+                EXPECT_EQ (l.wrapped, wraps) << what;
+                EXPECT_EQ (l.topBarHeight, wraps ? ts.twoRows : ts.oneRow) << what;
+                EXPECT_EQ (l.topBarRow1.getBottom(), wraps ? ts.twoRows / 2 : ts.oneRow) << what;
+                EXPECT_EQ (l.paint.topBar.getBottom(), l.topBarHeight) << what;
+
+                // Below the top bar: the strip right under it, then the panels, none of them on
+                // the bar or on the strip, none cut off at the window's bottom.
+                const auto stripBottom = l.topBarHeight + (strip ? tn::getRefStripHeight (1.0f, vl::getTextScale()) : 0);
+                EXPECT_EQ (l.refStrip.visible, strip) << what;
+
+                if (strip)
+                {
+                    EXPECT_EQ (l.refStrip.bounds.getY(), l.topBarHeight) << what;
+                }
+
+                for (const auto* panel : { &l.graph, &l.stereoScope, &l.dynamicsPanel, &l.bandStrip })
+                {
+                    ASSERT_TRUE (panel->visible) << what;
+                    EXPECT_GE (panel->bounds.getY(), stripBottom + 8) << what << ": " << panel->bounds.toString();
+                    EXPECT_LE (panel->bounds.getBottom(), in.height - 8) << what << ": " << panel->bounds.toString();
+                }
+
+                EXPECT_EQ (l.stereoScope.bounds.getHeight(), 344 - ts.oneRow + (sidebar ? ts.controlsBar : 0)) << what;
+                EXPECT_EQ (l.dynamicsPanel.bounds.getHeight(), 344 - ts.oneRow + (sidebar ? ts.controlsBar : 0)) << what;
+                EXPECT_EQ (l.controlsBarBounds.getHeight(), sidebar ? ts.controlsBar : 0) << what;
+                EXPECT_EQ (l.graph.bounds.getHeight(), 286 - ts.oneRow - (sidebar ? 8 : 0)) << what;
+                EXPECT_EQ (l.bandStrip.bounds.getHeight(), 52) << what;
+            }
+}
+
 TEST_F (WindowLayoutTest, GraphOffCentresDynamicsAndScope)
 {
     struct Case
