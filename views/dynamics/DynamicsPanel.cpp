@@ -4,6 +4,7 @@
 #include "../BandedFill.h"
 #include "../BrightWhite.h"
 #include "../NumberText.h"
+#include "../ScaleLabels.h"
 #include "../TextFitDrawing.h"
 #include "../TitleFont.h"
 #include "../scope/ListenCaption.h"
@@ -251,13 +252,18 @@ void DynamicsPanel::paint (juce::Graphics& g)
     for (int i = 0; i < 6; ++i)
         drawRowValues (g, l.row (i), columns, valueTexts[(size_t) (2 * i)], valueTexts[(size_t) (2 * i + 1)]);
 
-    if (verdict.isNotEmpty())
+    // The verdict on up to two lines where the rows leave room for one at least.
+    const auto verdictArea = l.verdict();
+    const auto verdictFont = vl::makeFont (11.0f * s * t, kind != DynamicsVerdict::none);
+    const auto verdictLines = juce::jmin (2, (int) (verdictArea.getHeight() / verdictFont.getHeight()));
+
+    if (verdict.isNotEmpty() && verdictLines > 0)
     {
         g.setColour (kind == DynamicsVerdict::mixSquashed ? juce::Colour (skin.referenceMore)
                    : kind == DynamicsVerdict::mixDynamic ? juce::Colour (skin.mixMore)
                                                          : juce::Colour (vl::colours::textDim));
-        g.setFont (vl::makeFont (11.0f * s * t, kind != DynamicsVerdict::none));
-        g.drawFittedText (verdict, l.verdict().toNearestInt(), juce::Justification::centredLeft, 2, 0.85f);
+        g.setFont (verdictFont);
+        g.drawFittedText (verdict, verdictArea.toNearestInt(), juce::Justification::centredLeft, verdictLines, 0.85f);
     }
 }
 
@@ -286,9 +292,13 @@ void DynamicsPanel::paintStatic (juce::Graphics& g, const DynamicsLayout& l, con
 
     vl::drawPanel (g, getLocalBounds().toFloat(), s, juce::Colour (0xff1b1e23));
 
-    // Scale: a tick every 3 dB, a grid line and a label every 6 dB.
+    // Scale: a tick every 3 dB, a grid line and a label every 6 dB; on short meters the labels
+    // thin out from 0 dB down, and each is fitted whole into the scale's column.
     const auto m = l.meterWidth;
-    g.setFont (vl::makeNumberFont (9.5f * s * t));
+    const auto scaleFont = vl::makeNumberFont (9.5f * s * t);
+    const auto stride = labelStride (l.levelToY (-6.0f) - l.levelToY (0.0f), scaleFont.getHeight(), 2.0f * s);
+    const auto labelLeft = x0 - 4.0f * s;
+    const auto labelRoom = std::max (0.0f, l.scaleRight - 7.0f * s - labelLeft);
 
     for (int db = 0; db >= -48; db -= 3)
     {
@@ -304,9 +314,13 @@ void DynamicsPanel::paintStatic (juce::Graphics& g, const DynamicsLayout& l, con
 
         g.setColour (white (0.05f));
         g.fillRect (juce::Rectangle<float> (l.mixX, (float) juce::roundToInt (y), 2.0f * m + 6.0f * s, 1.0f));
+        if (! isLabelShown (-db / 6, stride))
+            continue;
+
+        const auto label = formatNumber (db, 0);
         g.setColour (juce::Colour (vl::colours::textDim).withAlpha (0.85f));
-        g.drawText (formatNumber (db, 0), juce::Rectangle<float> (x0 - 4.0f * s, y - 6.0f * s, 22.0f * s * t - 3.0f * s, 12.0f * s),
-                    juce::Justification::centredRight, false);
+        drawFitted (g, label, fitReading (label, scaleFont, labelRoom, t), scaleFont,
+                    juce::Rectangle<float> (labelLeft, y - 6.0f * s, labelRoom, 12.0f * s), juce::Justification::centredRight);
     }
 
     // Meter bodies and their labels.
