@@ -281,7 +281,7 @@ DynamicsColumns DynamicsPanel::computeColumns (const DynamicsLayout& l) const
     // Loudness values mostly read like this one; wider ones are fitted where they occur.
     needs.valueWidth = rowValueFont (s, t).getStringWidthFloat (minusSign() + "00.0");
     needs.minHorizontalScale = makeFitRules (rowValueFont (s, t).getHeight(), t).minHorizontalScale;
-    needs.gap = 4.0f * s;
+    needs.gap = readingGap (rowValueFont (s, t).getHeight());
     return computeDynamicsColumns (l.rows, needs);
 }
 
@@ -426,17 +426,9 @@ void DynamicsPanel::drawRowValues (juce::Graphics& g, juce::Rectangle<float> row
     const auto& skin = vl::getSkin();
     const auto font = rowValueFont (scale, t);
     const juce::String texts[2] { mixText, refText };
-    const juce::Rectangle<float> rooms[2] { columns.mixRoom.withY (row.getY()).withHeight (row.getHeight()),
-                                            columns.refRoom.withY (row.getY()).withHeight (row.getHeight()) };
-    const float roomWidths[2] { rooms[0].getWidth(), rooms[1].getWidth() };
-    TextFit fits[2];
-    fitReadingsAlike (font, t, texts, roomWidths, 2, fits);
-
-    for (int i = 0; i < 2; ++i)
-    {
-        g.setColour (juce::Colour (i == 0 ? skin.mix : skin.reference));
-        drawFitted (g, texts[i], fits[i], font, rooms[i], juce::Justification::centredRight);
-    }
+    const juce::Colour colours[2] { juce::Colour (skin.mix), juce::Colour (skin.reference) };
+    drawReadingPair (g, texts, colours, font, t, columns.mixRoom.withY (row.getY()).withHeight (row.getHeight()),
+                     columns.refRoom.withY (row.getY()).withHeight (row.getHeight()));
 }
 
 } // namespace tn
