@@ -79,6 +79,17 @@ DynamicsLayout computeDynamicsLayout (float width, float height, float s, float 
     return l;
 }
 
+int verdictLines (juce::Rectangle<float> area, float lineHeight, float textWidth)
+{
+    if (! (lineHeight > 0.0f) || area.getHeight() < lineHeight)
+        return 0;
+
+    if (area.getHeight() >= 2.0f * lineHeight)
+        return 2;
+
+    return textWidth * 0.85f <= area.getWidth() ? 1 : 0;
+}
+
 DynamicsColumns computeDynamicsColumns (juce::Rectangle<float> rows, const DynamicsColumnNeeds& needs)
 {
     const auto rw = rows.getWidth();

@@ -32,6 +32,11 @@ struct DynamicsLayout
 
 DynamicsLayout computeDynamicsLayout (float width, float height, float s, float t);
 
+/** How many lines the verdict is drawn on in its area: two where the area holds two lines, one
+    where it holds one and the text (textWidth wide in its font) fits it narrowed to 0.85, else
+    none: the verdict is not shown cut short. */
+int verdictLines (juce::Rectangle<float> area, float lineHeight, float textWidth);
+
 /** The closest the rows of numbers may stand: the height of their numbers (12 s t). */
 inline float minRowPitch (float s, float t)   { return 12.0f * s * t; }
 

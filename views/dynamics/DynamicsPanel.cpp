@@ -252,18 +252,19 @@ void DynamicsPanel::paint (juce::Graphics& g)
     for (int i = 0; i < 6; ++i)
         drawRowValues (g, l.row (i), columns, valueTexts[(size_t) (2 * i)], valueTexts[(size_t) (2 * i + 1)]);
 
-    // The verdict on up to two lines where the rows leave room for one at least.
-    const auto verdictArea = l.verdict();
+    // The verdict on up to two lines, where the rows leave room for it whole.
+    const auto verdictArea = l.verdict().toNearestInt();
     const auto verdictFont = vl::makeFont (11.0f * s * t, kind != DynamicsVerdict::none);
-    const auto verdictLines = juce::jmin (2, (int) (verdictArea.getHeight() / verdictFont.getHeight()));
+    const auto lines = verdict.isEmpty() ? 0 : verdictLines (verdictArea.toFloat(), verdictFont.getHeight(),
+                                                             verdictFont.getStringWidthFloat (verdict));
 
-    if (verdict.isNotEmpty() && verdictLines > 0)
+    if (lines > 0)
     {
         g.setColour (kind == DynamicsVerdict::mixSquashed ? juce::Colour (skin.referenceMore)
                    : kind == DynamicsVerdict::mixDynamic ? juce::Colour (skin.mixMore)
                                                          : juce::Colour (vl::colours::textDim));
         g.setFont (verdictFont);
-        g.drawFittedText (verdict, verdictArea.toNearestInt(), juce::Justification::centredLeft, verdictLines, 0.85f);
+        g.drawFittedText (verdict, verdictArea, juce::Justification::centredLeft, lines, 0.85f);
     }
 }
 

@@ -186,6 +186,12 @@ TEST (DynamicsLayout, ByHand)
     EXPECT_NEAR (shorter.rowPitch, 18.0f, 1e-3f);
     EXPECT_NEAR (shorter.meterBottom - shorter.meterTop, 0.0f, 1e-3f);
 
+    // The verdict's lines: lines 14 high, a text 100 wide (85 narrowed) in an area 90 wide.
+    struct Verdict { float height, width; int lines; };
+    for (const auto& c : { Verdict { 28, 90, 2 }, Verdict { 28, 10, 2 }, Verdict { 27.9f, 90, 1 }, Verdict { 14, 85, 1 },
+                           Verdict { 14, 84.9f, 0 }, Verdict { 13.9f, 200, 0 }, Verdict { 0, 200, 0 } })
+        EXPECT_EQ (tn::verdictLines ({ 10, 20, c.width, c.height }, 14, 100), c.lines) << c.height << " x " << c.width;
+
     // Too small for anything: nothing negative.
     const auto tiny = tn::computeDynamicsLayout (10, 10, 1, 1);
     EXPECT_GE (tiny.meterWidth, 0.0f);
