@@ -45,6 +45,10 @@ TextFit fitText (TextWidths widths, float room, const TextFitRules& rules);
     smallest height and the narrowest scale any of them needs. Each fit is replaced. */
 void fitAlike (TextFit* fits, const TextWidths* widths, const float* rooms, int count, const TextFitRules& rules);
 
+/** The least room left of a reading in a row, between it and the reading or label before it: half
+    the height it is designed at, so that two readings side by side read as two. */
+inline float readingGap (float height)   { return 0.5f * height; }
+
 /** Two readings that share a row (a mix value and a reference value), each in its room, fitted
     alike side by side (fitAlike). Where they do not fit so at their full height, they stack, one
     above the other in the width the two rooms span together (stackedRoom), when they fit there at
@@ -56,10 +60,6 @@ struct PairFit
     TextFit fits[2];
     bool stacked = false;
 };
-
-/** The least room left of a reading in a row, between it and the reading or label before it: half
-    the height it is designed at, so that two readings side by side read as two. */
-inline float readingGap (float height)   { return 0.5f * height; }
 
 PairFit fitPair (const TextWidths* widths, const float* rooms, float stackedRoom, float rowHeight, const TextFitRules& rules);
 

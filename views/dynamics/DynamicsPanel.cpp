@@ -315,6 +315,7 @@ void DynamicsPanel::paintStatic (juce::Graphics& g, const DynamicsLayout& l, con
 
         g.setColour (white (0.05f));
         g.fillRect (juce::Rectangle<float> (l.mixX, (float) juce::roundToInt (y), 2.0f * m + 6.0f * s, 1.0f));
+
         if (! isLabelShown (-db / 6, stride))
             continue;
 
