@@ -99,6 +99,49 @@ void fitAlike (TextFit* fits, const TextWidths* widths, const float* rooms, int 
     }
 }
 
+PairFit fitPair (const TextWidths* widths, const float* rooms, float stackedRoom, float rowHeight, const TextFitRules& rules)
+{
+    PairFit pair;
+    fitAlike (pair.fits, widths, rooms, 2, rules);
+    const auto fitsAt = [] (const TextFit* fits, float height) { return fits[0].fits && fits[1].fits && fits[0].height >= height; };
+
+    if (fitsAt (pair.fits, rules.height))
+        return pair;
+
+    // One above the other at the full height, where the row has it.
+    TextFit stacked[2];
+    const float stackedRooms[2] { stackedRoom, stackedRoom };
+    fitAlike (stacked, widths, stackedRooms, 2, rules);
+
+    if (fitsAt (stacked, rules.height) && 2.0f * rules.height <= rowHeight)
+    {
+        pair.fits[0] = stacked[0];
+        pair.fits[1] = stacked[1];
+        pair.stacked = true;
+        return pair;
+    }
+
+    // Smaller side by side, down to the floor.
+    if (fitsAt (pair.fits, 0.0f))
+        return pair;
+
+    // Below the floor, alike: the height at which the wider of the two (for its room) fits.
+    auto height = pair.fits[0].height;
+
+    for (int i = 0; i < 2; ++i)
+        if (pair.fits[i].width > 0.0f)
+            height = std::min (height, pair.fits[i].height * std::max (0.0f, rooms[i]) / pair.fits[i].width);
+
+    for (auto& fit : pair.fits)
+    {
+        fit.width = fit.height > 0.0f ? fit.width * height / fit.height : 0.0f;
+        fit.height = height;
+        fit.fits = false;
+    }
+
+    return pair;
+}
+
 ReadingParts splitUnit (const juce::String& reading)
 {
     const auto space = reading.lastIndexOfChar (' ');

@@ -45,6 +45,24 @@ TextFit fitText (TextWidths widths, float room, const TextFitRules& rules);
     smallest height and the narrowest scale any of them needs. Each fit is replaced. */
 void fitAlike (TextFit* fits, const TextWidths* widths, const float* rooms, int count, const TextFitRules& rules);
 
+/** The least room left of a reading in a row, between it and the reading or label before it: half
+    the height it is designed at, so that two readings side by side read as two. */
+inline float readingGap (float height)   { return 0.5f * height; }
+
+/** Two readings that share a row (a mix value and a reference value), each in its room, fitted
+    alike side by side (fitAlike). Where they do not fit so at their full height, they stack, one
+    above the other in the width the two rooms span together (stackedRoom), when they fit there at
+    their full height and the row holds two such lines; else they are drawn smaller side by side,
+    down to the floor, and below it where even the floor is too wide, until each keeps to its
+    room. So the two never run into each other. */
+struct PairFit
+{
+    TextFit fits[2];
+    bool stacked = false;
+};
+
+PairFit fitPair (const TextWidths* widths, const float* rooms, float stackedRoom, float rowHeight, const TextFitRules& rules);
+
 /** A reading split into its number and its unit: the unit is the last word when that word holds
     no digit and what comes before it does ("−12.3 dB": "−12.3" and " dB"; "R 2.3 dB": "R 2.3"
     and " dB"); "centre", "mono" and "+0.85" have none. */

@@ -28,6 +28,24 @@ void fitReadingsAlike (const juce::Font& font, float textScale, const juce::Stri
     fitAlike (fits, widths, rooms, count, makeFitRules (font.getHeight(), textScale));
 }
 
+void drawReadingPair (juce::Graphics& g, const juce::String* readings, const juce::Colour* colours, const juce::Font& font,
+                      float textScale, juce::Rectangle<float> mixRoom, juce::Rectangle<float> refRoom)
+{
+    const TextWidths widths[2] { measureText (font, readings[0]), measureText (font, readings[1]) };
+    const float rooms[2] { mixRoom.getWidth(), refRoom.getWidth() };
+    const auto span = mixRoom.getUnion (refRoom);
+    const auto pair = fitPair (widths, rooms, span.getWidth(), span.getHeight(), makeFitRules (font.getHeight(), textScale));
+    auto stack = span;
+    const juce::Rectangle<float> areas[2] { pair.stacked ? stack.removeFromTop (span.getHeight() / 2.0f) : mixRoom,
+                                            pair.stacked ? stack : refRoom };
+
+    for (int i = 0; i < 2; ++i)
+    {
+        g.setColour (colours[i]);
+        drawFitted (g, readings[i], pair.fits[i], font, areas[i], juce::Justification::centredRight);
+    }
+}
+
 juce::Font fittedFont (const juce::Font& font, const TextFit& fit)
 {
     return font.withHeight (fit.height).withHorizontalScale (fit.horizontalScale);

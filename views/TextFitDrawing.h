@@ -21,6 +21,12 @@ void fitReadingsAlike (const juce::Font& font, float textScale, const juce::Stri
 
 inline constexpr int maxReadingsAlike = 8;
 
+/** Draws the mix's and the reference's reading of a row in their colours, fitted as a pair
+    (fitPair) in a font: side by side, each right-aligned in its room, or stacked in the span of
+    both rooms, the mix above. The rooms span the row's height. */
+void drawReadingPair (juce::Graphics& g, const juce::String* readings, const juce::Colour* colours, const juce::Font& font,
+                      float textScale, juce::Rectangle<float> mixRoom, juce::Rectangle<float> refRoom);
+
 /** The font a fit draws with. */
 juce::Font fittedFont (const juce::Font& font, const TextFit& fit);
 

@@ -56,6 +56,13 @@ struct GraphTestAccess
         return { f.origin, f.top, f.bottom };
     }
 
+    /** Paints the level grid as a paint puts it into the plot's picture. */
+    static void paintLevelGrid (G& g, juce::Graphics& into)
+    {
+        const auto f = g.beginFrame();
+        g.paintLevelGrid (into, f);
+    }
+
     /** Starts a drag as a press on a crossover would (for the setters that must respect it). */
     static void beginCrossoverDrag (G& g, int index)
     {

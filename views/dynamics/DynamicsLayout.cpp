@@ -51,16 +51,25 @@ DynamicsLayout computeDynamicsLayout (float width, float height, float s, float 
     l.titleRow = area.removeFromTop (std::min (18.0f * s * t, area.getHeight()));
     area.removeFromTop (std::min (6.0f * s, area.getHeight()));
 
-    l.rowPitch = 16.0f * s * t;
-    l.rows = area.removeFromBottom (std::min (8.3f * l.rowPitch, area.getHeight()));
+    // The rows take their room first, but not the meters': the meters keep a pixel per dB at
+    // scale 1 above their legend, and the rows close up for it, down to the height of their
+    // numbers; the verdict below the rows gets what is left.
+    const auto pitch = 16.0f * s * t;
+    const auto legendHeight = 14.0f * s * t;
+    const auto metersKept = legendHeight + 48.0f * s + 6.0f * s;
+    const auto rowsHeight = std::min ({ 8.3f * pitch, area.getHeight(),
+                                        std::max (6.3f * minRowPitch (s, t), area.getHeight() - metersKept) });
+    l.rows = area.removeFromBottom (rowsHeight);
+    l.rowPitch = std::min (pitch, rowsHeight / 6.3f);
     area.removeFromBottom (std::min (6.0f * s, area.getHeight()));
     l.meterArea = area;
 
-    l.legendRow = area.removeFromBottom (std::min (14.0f * s * t, area.getHeight()));
+    l.legendRow = area.removeFromBottom (std::min (legendHeight, area.getHeight()));
     l.meterTop = area.getY();
     l.meterBottom = area.getBottom();
 
-    const auto scaleColumn = area.removeFromLeft (std::min (22.0f * s * t, area.getWidth()));
+    // The scale gives way before the meters narrow below 6 s each.
+    const auto scaleColumn = area.removeFromLeft (std::min (22.0f * s * t, std::max (0.0f, area.getWidth() - 18.0f * s)));
     l.scaleRight = scaleColumn.getRight();
 
     const auto rest = area.getWidth();
@@ -68,6 +77,17 @@ DynamicsLayout computeDynamicsLayout (float width, float height, float s, float 
     l.mixX = l.scaleRight + (rest - (2.0f * l.meterWidth + 6.0f * s)) / 2.0f;
     l.refX = l.mixX + l.meterWidth + 6.0f * s;
     return l;
+}
+
+int verdictLines (juce::Rectangle<float> area, float lineHeight, float textWidth)
+{
+    if (! (lineHeight > 0.0f) || area.getHeight() < lineHeight)
+        return 0;
+
+    if (area.getHeight() >= 2.0f * lineHeight)
+        return 2;
+
+    return textWidth * 0.85f <= area.getWidth() ? 1 : 0;
 }
 
 DynamicsColumns computeDynamicsColumns (juce::Rectangle<float> rows, const DynamicsColumnNeeds& needs)

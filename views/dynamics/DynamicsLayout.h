@@ -7,7 +7,8 @@ namespace tn
 
 /** Where the dynamics panel's parts lie for a panel size, a window scale s and a text factor t, in
     float pixels of the panel: the title row, the two meters with their scale and labels, and the
-    rows of numbers with the verdict below them. */
+    rows of numbers with the verdict below them. In a short panel the meters keep a pixel per dB
+    at scale 1 and the rows close up for them. */
 struct DynamicsLayout
 {
     juce::Rectangle<float> content;      // inside the panel's margins
@@ -19,7 +20,7 @@ struct DynamicsLayout
     float meterWidth = 0.0f;
     float mixX = 0.0f, refX = 0.0f;      // left edges of the two meters
     juce::Rectangle<float> rows;         // six rows of numbers, then the verdict
-    float rowPitch = 0.0f;
+    float rowPitch = 0.0f;               // 16 s t, closer in a short panel (minRowPitch)
 
     /** The rectangle of row 0..5 and what is left below them for the verdict. */
     juce::Rectangle<float> row (int index) const;
@@ -30,6 +31,14 @@ struct DynamicsLayout
 };
 
 DynamicsLayout computeDynamicsLayout (float width, float height, float s, float t);
+
+/** How many lines the verdict is drawn on in its area: two where the area holds two lines, one
+    where it holds one and the text (textWidth wide in its font) fits it narrowed to 0.85, else
+    none: the verdict is not shown cut short. */
+int verdictLines (juce::Rectangle<float> area, float lineHeight, float textWidth);
+
+/** The closest the rows of numbers may stand: the height of their numbers (12 s t). */
+inline float minRowPitch (float s, float t)   { return 12.0f * s * t; }
 
 /** The columns of the rows of numbers: the label with its unit, the mix's value and the
     reference's value, each value right-aligned in its column and kept a gap from what lies left

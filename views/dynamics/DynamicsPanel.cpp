@@ -4,6 +4,7 @@
 #include "../BandedFill.h"
 #include "../BrightWhite.h"
 #include "../NumberText.h"
+#include "../ScaleLabels.h"
 #include "../TextFitDrawing.h"
 #include "../TitleFont.h"
 #include "../scope/ListenCaption.h"
@@ -251,13 +252,19 @@ void DynamicsPanel::paint (juce::Graphics& g)
     for (int i = 0; i < 6; ++i)
         drawRowValues (g, l.row (i), columns, valueTexts[(size_t) (2 * i)], valueTexts[(size_t) (2 * i + 1)]);
 
-    if (verdict.isNotEmpty())
+    // The verdict on up to two lines, where the rows leave room for it whole.
+    const auto verdictArea = l.verdict().toNearestInt();
+    const auto verdictFont = vl::makeFont (11.0f * s * t, kind != DynamicsVerdict::none);
+    const auto lines = verdict.isEmpty() ? 0 : verdictLines (verdictArea.toFloat(), verdictFont.getHeight(),
+                                                             verdictFont.getStringWidthFloat (verdict));
+
+    if (lines > 0)
     {
         g.setColour (kind == DynamicsVerdict::mixSquashed ? juce::Colour (skin.referenceMore)
                    : kind == DynamicsVerdict::mixDynamic ? juce::Colour (skin.mixMore)
                                                          : juce::Colour (vl::colours::textDim));
-        g.setFont (vl::makeFont (11.0f * s * t, kind != DynamicsVerdict::none));
-        g.drawFittedText (verdict, l.verdict().toNearestInt(), juce::Justification::centredLeft, 2, 0.85f);
+        g.setFont (verdictFont);
+        g.drawFittedText (verdict, verdictArea, juce::Justification::centredLeft, lines, 0.85f);
     }
 }
 
@@ -275,7 +282,7 @@ DynamicsColumns DynamicsPanel::computeColumns (const DynamicsLayout& l) const
     // Loudness values mostly read like this one; wider ones are fitted where they occur.
     needs.valueWidth = rowValueFont (s, t).getStringWidthFloat (minusSign() + "00.0");
     needs.minHorizontalScale = makeFitRules (rowValueFont (s, t).getHeight(), t).minHorizontalScale;
-    needs.gap = 4.0f * s;
+    needs.gap = readingGap (rowValueFont (s, t).getHeight());
     return computeDynamicsColumns (l.rows, needs);
 }
 
@@ -286,9 +293,13 @@ void DynamicsPanel::paintStatic (juce::Graphics& g, const DynamicsLayout& l, con
 
     vl::drawPanel (g, getLocalBounds().toFloat(), s, juce::Colour (0xff1b1e23));
 
-    // Scale: a tick every 3 dB, a grid line and a label every 6 dB.
+    // Scale: a tick every 3 dB, a grid line and a label every 6 dB; on short meters the labels
+    // thin out from 0 dB down, and each is fitted whole into the scale's column.
     const auto m = l.meterWidth;
-    g.setFont (vl::makeNumberFont (9.5f * s * t));
+    const auto scaleFont = vl::makeNumberFont (9.5f * s * t);
+    const auto stride = labelStride (l.levelToY (-6.0f) - l.levelToY (0.0f), scaleFont.getHeight(), 2.0f * s);
+    const auto labelLeft = x0 - 4.0f * s;
+    const auto labelRoom = std::max (0.0f, l.scaleRight - 7.0f * s - labelLeft);
 
     for (int db = 0; db >= -48; db -= 3)
     {
@@ -304,9 +315,14 @@ void DynamicsPanel::paintStatic (juce::Graphics& g, const DynamicsLayout& l, con
 
         g.setColour (white (0.05f));
         g.fillRect (juce::Rectangle<float> (l.mixX, (float) juce::roundToInt (y), 2.0f * m + 6.0f * s, 1.0f));
+
+        if (! isLabelShown (-db / 6, stride))
+            continue;
+
+        const auto label = formatNumber (db, 0);
         g.setColour (juce::Colour (vl::colours::textDim).withAlpha (0.85f));
-        g.drawText (formatNumber (db, 0), juce::Rectangle<float> (x0 - 4.0f * s, y - 6.0f * s, 22.0f * s * t - 3.0f * s, 12.0f * s),
-                    juce::Justification::centredRight, false);
+        drawFitted (g, label, fitReading (label, scaleFont, labelRoom, t), scaleFont,
+                    juce::Rectangle<float> (labelLeft, y - 6.0f * s, labelRoom, 12.0f * s), juce::Justification::centredRight);
     }
 
     // Meter bodies and their labels.
@@ -412,17 +428,9 @@ void DynamicsPanel::drawRowValues (juce::Graphics& g, juce::Rectangle<float> row
     const auto& skin = vl::getSkin();
     const auto font = rowValueFont (scale, t);
     const juce::String texts[2] { mixText, refText };
-    const juce::Rectangle<float> rooms[2] { columns.mixRoom.withY (row.getY()).withHeight (row.getHeight()),
-                                            columns.refRoom.withY (row.getY()).withHeight (row.getHeight()) };
-    const float roomWidths[2] { rooms[0].getWidth(), rooms[1].getWidth() };
-    TextFit fits[2];
-    fitReadingsAlike (font, t, texts, roomWidths, 2, fits);
-
-    for (int i = 0; i < 2; ++i)
-    {
-        g.setColour (juce::Colour (i == 0 ? skin.mix : skin.reference));
-        drawFitted (g, texts[i], fits[i], font, rooms[i], juce::Justification::centredRight);
-    }
+    const juce::Colour colours[2] { juce::Colour (skin.mix), juce::Colour (skin.reference) };
+    drawReadingPair (g, texts, colours, font, t, columns.mixRoom.withY (row.getY()).withHeight (row.getHeight()),
+                     columns.refRoom.withY (row.getY()).withHeight (row.getHeight()));
 }
 
 } // namespace tn

@@ -149,7 +149,7 @@ private:
     void paintPanel (juce::Graphics&, const Frame&);
     void paintFrequencyGrid (juce::Graphics&, const Frame&) const;
     void paintTitleBackground (juce::Graphics&, const Frame&) const;
-    void paintLevelGrid (juce::Graphics&, const Frame&) const;
+    float paintLevelGrid (juce::Graphics&, const Frame&) const;
     void paintShading (const Frame&, float density, juce::Rectangle<int> area);
     void paintCurves (juce::Graphics&, const Frame&);
     void paintCallouts (juce::Graphics&, const Frame&);
@@ -215,6 +215,7 @@ private:
     std::vector<DifferenceRun> runs;
     std::vector<CalloutGroup> groups;
     std::vector<PlacedCallout> placed;
+    float levelLabelsLeft = 0;   // where the level labels begin at the plot's right end (see paintLevelGrid)
     juce::Path curvePath;   // one piece of a curve (see drawGlowingCurve)
     int curvePieceMaxPoints = 24, curvePieceMaxRows = 48;
     mutable juce::Path panelOutline;

@@ -10,6 +10,7 @@
 
 #include "../BandedFill.h"
 #include "../PhysicalPixels.h"
+#include "../ScaleLabels.h"
 
 #include "../../shared/Palette.h"
 #include "../../shared/PanelPainting.h"
@@ -229,6 +230,8 @@ void GraphComponent::paintPlot (juce::Graphics& g, const Frame& f, float density
     // display's pixels, which then goes to the window as a plain copy: the shading is blended
     // into the picture row by row (see PlotShading), several times faster than the renderer
     // blends a picture of the shading over the window.
+    levelLabelsLeft = f.layout.plotRight + 2.0f;
+
     if (! area.isEmpty())
     {
         // The picture is a column wider than what it shows, where the graph has that column: the
@@ -249,7 +252,7 @@ void GraphComponent::paintPlot (juce::Graphics& g, const Frame& f, float density
                 paintGround (picture, f);
 
             paintFrequencyGrid (picture, f);
-            paintLevelGrid (picture, f);
+            levelLabelsLeft = paintLevelGrid (picture, f);
         }
 
         paintShading (f, density, area);
@@ -317,12 +320,20 @@ void GraphComponent::paintTitleBackground (juce::Graphics& g, const Frame& f) co
     vl::fillNoise (g, row, 0.0f);
 }
 
-void GraphComponent::paintLevelGrid (juce::Graphics& g, const Frame& f) const
+float GraphComponent::paintLevelGrid (juce::Graphics& g, const Frame& f) const
 {
     const auto& l = f.layout;
     const auto labelOrigin = relativeLevels ? f.origin : 0.0f;
     const auto font = vl::makeFont (8.5f * f.s * f.t);
     g.setFont (font);
+
+    // Where the lines stand closer than a label's height, the labels thin out around 0 dB; a label
+    // stands on its line, so it keeps below the plot's top.
+    const auto step = levelGridStep (f.top - f.bottom);
+    const auto stride = labelStride (step * l.plotHeight / (f.top - f.bottom), font.getHeight(), 2.0f * f.s);
+    const auto labelTop = l.plotTop + std::max (9.0f * f.s, font.getAscent() + 2.0f);
+
+    auto labelsLeft = l.plotRight + 2.0f;
 
     forEachLevelLine (f.top, f.bottom, labelOrigin, [&] (float v)
     {
@@ -339,13 +350,17 @@ void GraphComponent::paintLevelGrid (juce::Graphics& g, const Frame& f) const
             g.fillRect (juce::Rectangle<float> (0.0f, (float) (int) y, l.plotRight, 1.0f));
         }
 
-        if (y >= l.plotTop + 9.0f * f.s)
+        if (y >= labelTop && isLabelShown (juce::roundToInt (v / step), stride))
         {
             const auto label = formatLevelLabel (v, relativeLevels);
+            const auto x = l.plotRight - font.getStringWidthFloat (label) - 3.0f;
             g.setColour (juce::Colours::white.withAlpha (0.6f));
-            drawTextAt (g, label, l.plotRight - font.getStringWidthFloat (label) - 3.0f, y - 2.0f);
+            drawTextAt (g, label, x, y - 2.0f);
+            labelsLeft = std::min (labelsLeft, x);
         }
     });
+
+    return labelsLeft;
 }
 
 void GraphComponent::paintShading (const Frame& f, float density, juce::Rectangle<int> area)
@@ -525,7 +540,8 @@ void GraphComponent::paintCallouts (juce::Graphics& g, const Frame& f)
         const auto tw = font.getStringWidthFloat (text);
 
         auto x = xs[index] - tw / 2.0f;
-        x = x < 2.0f ? 2.0f : juce::jmin (juce::jmax (l.plotRight - 2.0f - tw, 2.0f), x);
+        // Clear of the level labels at the plot's right end, which it would cover.
+        x = x < 2.0f ? 2.0f : juce::jmin (juce::jmax (levelLabelsLeft - 4.0f - tw, 2.0f), x);
 
         auto yMin = juce::jmin (refYs[index], mixYs[index]), yMax = juce::jmax (refYs[index], mixYs[index]);
 

@@ -652,10 +652,12 @@ void StereoScope::paintReadings (juce::Graphics& g, const ScopeLayout& layout)
     const auto width = layout.rows.getWidth();
 
     const auto font = vl::makeNumberFont (12.5f * s * t, true);
-    const auto gap = 4.0f * s;
+    const auto gap = readingGap (font.getHeight());
 
     // The values right-aligned in their columns, each a gap from what lies left of it, whole and
-    // fitted alike.
+    // fitted as a pair.
+    const juce::Colour colours[2] { juce::Colour (skin.mix), juce::Colour (skin.reference) };
+
     for (int i = 0; i < 3; ++i)
     {
         auto row = layout.row (i);
@@ -664,15 +666,7 @@ void StereoScope::paintReadings (juce::Graphics& g, const ScopeLayout& layout)
         const juce::Rectangle<float> rooms[2] { mixColumn.withTrimmedLeft (std::min (gap, mixColumn.getWidth())),
                                                 row.withTrimmedLeft (std::min (gap, row.getWidth())) };
         const juce::String texts[2] { rowTexts[(size_t) (2 * i)], rowTexts[(size_t) (2 * i + 1)] };
-        const float roomWidths[2] { rooms[0].getWidth(), rooms[1].getWidth() };
-        TextFit fits[2];
-        fitReadingsAlike (font, t, texts, roomWidths, 2, fits);
-
-        for (int j = 0; j < 2; ++j)
-        {
-            g.setColour (juce::Colour (j == 0 ? skin.mix : skin.reference));
-            drawFitted (g, texts[j], fits[j], font, rooms[j], juce::Justification::centredRight);
-        }
+        drawReadingPair (g, texts, colours, font, t, rooms[0], rooms[1]);
     }
 
     if (verdict.isEmpty())

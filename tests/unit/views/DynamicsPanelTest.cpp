@@ -166,6 +166,32 @@ TEST (DynamicsLayout, ByHand)
     EXPECT_FLOAT_EQ (big.scaleRight, 64.0f);
     EXPECT_FLOAT_EQ (big.mixX, 64.0f + (576.0f - 116.0f) / 2.0f);
 
+    // Short panels: the meters keep 48 s above their legend and the rows close up for them.
+    // 156 x 242 at text size 6 (t 1.5), the panel at the smallest window: content (10, 9, 136,
+    // 224); title 27 and a gap of 6 leave 191 from y 42. Legend 21, meters 48 and the gap of 6
+    // keep 75: the rows get 116 from y 117, a pitch of 116 / 6.3 (not below 18), no room for a
+    // verdict; the meters run from 42 to 90.
+    const auto shortPanel = tn::computeDynamicsLayout (156, 242, 1, 1.5f);
+    EXPECT_FLOAT_EQ (shortPanel.meterTop, 42.0f);
+    EXPECT_FLOAT_EQ (shortPanel.meterBottom, 90.0f);
+    EXPECT_FLOAT_EQ (shortPanel.rows.getY(), 117.0f);
+    EXPECT_NEAR (shortPanel.rowPitch, 116.0f / 6.3f, 1e-3f);
+    EXPECT_NEAR (shortPanel.row (5).getBottom(), 233.0f, 1e-3f);
+    EXPECT_NEAR (shortPanel.verdict().getHeight(), 0.0f, 1e-3f);
+
+    // Shorter still, 156 x 180: 129 from y 42; the rows keep 6.3 x 18 = 113.4 at their closest,
+    // the meters take what is left: 129 - 113.4 - 6 - 21 = -11.4, nothing.
+    const auto shorter = tn::computeDynamicsLayout (156, 180, 1, 1.5f);
+    EXPECT_NEAR (shorter.rows.getHeight(), 113.4f, 1e-3f);
+    EXPECT_NEAR (shorter.rowPitch, 18.0f, 1e-3f);
+    EXPECT_NEAR (shorter.meterBottom - shorter.meterTop, 0.0f, 1e-3f);
+
+    // The verdict's lines: lines 14 high, a text 100 wide (85 narrowed) in an area 90 wide.
+    struct Verdict { float height, width; int lines; };
+    for (const auto& c : { Verdict { 28, 90, 2 }, Verdict { 28, 10, 2 }, Verdict { 27.9f, 90, 1 }, Verdict { 14, 85, 1 },
+                           Verdict { 14, 84.9f, 0 }, Verdict { 13.9f, 200, 0 }, Verdict { 0, 200, 0 } })
+        EXPECT_EQ (tn::verdictLines ({ 10, 20, c.width, c.height }, 14, 100), c.lines) << c.height << " x " << c.width;
+
     // Too small for anything: nothing negative.
     const auto tiny = tn::computeDynamicsLayout (10, 10, 1, 1);
     EXPECT_GE (tiny.meterWidth, 0.0f);

@@ -8,6 +8,7 @@
 #include "shared/Settings.h"
 
 #include "support/AudioThreadWatch.h"
+#include "support/GlyphRecorder.h"
 #include "support/GraphTestAccess.h"
 #include "support/SnapshotBuilder.h"
 #include "support/ViewRendering.h"
@@ -108,6 +109,49 @@ TEST_F (PaintFixture, LevelGridAndTheRelativeZeroLine)
     // Nothing but the grid: no curve, no shading, no readout.
     const auto mix = juce::Colour (vl::getSkin().mix);
     EXPECT_EQ (tn::test::countPixels (r, tn::test::near (mix, 30), { 0, 37, 1178, 514 }), 0);
+}
+
+TEST_F (PaintFixture, LevelLabelsThinOutAroundZeroWhereTheyWouldCrowd)
+{
+    // The empty graph at 640 x 184 (scale 1.15), zoomed to 30 dB around the level reference: 3 dB
+    // lines, +15 at the plot's top down to -15 at its bottom.
+    // Text size 3: plot 20..159, lines 13.9 apart, labels 9.8 high and 2.3 apart: all of them
+    // but +15 and -15, which lie on the plot's edges.
+    // Text size 6: plot 29..152, lines 12.3 apart, labels 14.7 high: every other one from 0 dB;
+    // +12 (at y 41.5) would reach over the plot's top.
+    struct Case
+    {
+        int textSize;
+        const char* labels;   // from the bottom up, as they are drawn
+    };
+
+    const Case cases[] {
+        { 3, "\u221212 \u22129 \u22126 \u22123 0dB +3 +6 +9 +12" },
+        { 6, "\u221212 \u22126 0dB +6" },
+    };
+
+    for (const auto& c : cases)
+    {
+        vl::textSizeSetting().store (c.textSize);
+        GraphComponent g;
+        g.setSize (640, 184);
+        g.setZoom (30.0f, 20000.0f, 15.0f, -15.0f);
+
+        tn::test::GlyphRecorder recorder;
+        {
+            juce::Graphics context (recorder);
+            GraphTestAccess::paintLevelGrid (g, context);
+        }
+
+        juce::StringArray drawn;
+
+        for (const auto& t : recorder.getTexts())
+            drawn.add (t.text);
+
+        EXPECT_EQ (drawn.joinIntoString (" "), juce::String (juce::CharPointer_UTF8 (c.labels))) << "text size " << c.textSize;
+    }
+
+    vl::textSizeSetting().store (3);
 }
 
 TEST_F (PaintFixture, DifferenceShadingOnlyForRunsOfOneDecibelFromThirtyHertz)

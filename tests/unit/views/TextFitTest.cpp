@@ -137,5 +137,49 @@ TEST (TextFit, TheFloorIsTheSizeOfTheSmallestTextSize)
     EXPECT_FLOAT_EQ (makeFitRules (9.84f, 0.82f).floorHeight, 9.84f);
 }
 
+TEST (TextFit, PairsSideBySideThenStackedThenSmallerNeverOverlapping)
+{
+    // The mix's reading 50 wide whole and 30 without its unit; the reference's 40 with no unit.
+    const TextWidths widths[2] { { 50.0f, 30.0f }, { 40.0f, 40.0f } };
+
+    struct Case
+    {
+        const char* what;
+        float rooms[2], span, rowHeight;
+        bool stacked;
+        TextFit mix, ref;
+    };
+
+    const Case cases[] {
+        { "whole side by side", { 50, 50 }, 104, 24, false, { true, 20, 1, 50, true }, { true, 20, 1, 40, true } },
+        // 50 narrowed to 45 (0.9), alike.
+        { "narrowed side by side", { 45, 45 }, 94, 24, false, { true, 20, 0.9f, 45, true }, { true, 20, 0.9f, 36, true } },
+        // Side by side only smaller (16.7); in the span of 44 both fit at 20 narrowed to 0.88, and
+        // the row holds two lines of 20.
+        { "stacked where the row has two lines", { 20, 20 }, 44, 40, true, { true, 20, 0.88f, 44, true },
+          { true, 20, 0.88f, 35.2f, true } },
+        // A row a little short of two lines: smaller side by side, alike at 12.5 (the reference's
+        // 32 at 0.8 into 20), the mix without its unit.
+        { "smaller where it has not", { 20, 20 }, 44, 39.9f, false, { false, 12.5f, 0.8f, 15, true },
+          { false, 12.5f, 0.8f, 20, true } },
+        // At the floor (10) the reference is 16 wide in a room of 12: both go to 7.5, the
+        // reference then exactly as wide as its room.
+        { "below the floor rather than overlapping", { 12, 12 }, 28, 24, false, { false, 7.5f, 0.8f, 9, false },
+          { false, 7.5f, 0.8f, 12, false } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto pair = fitPair (widths, c.rooms, c.span, c.rowHeight, rules);
+        EXPECT_EQ (pair.stacked, c.stacked) << c.what;
+        EXPECT_TRUE (same (pair.fits[0], c.mix)) << c.what << ": the mix";
+        EXPECT_TRUE (same (pair.fits[1], c.ref)) << c.what << ": the reference";
+
+        if (! pair.stacked)
+            for (int i = 0; i < 2; ++i)
+                EXPECT_LE (pair.fits[i].width, c.rooms[i] + 1e-4f) << c.what << ": reading " << i << " leaves its room";
+    }
+}
+
 } // namespace
 } // namespace tn::test
