@@ -101,6 +101,7 @@ TEST (EditorQuietFrames, HiddenWindowLeavesTheBlanksAndAsksTheServerNothing)
     HostWindow host;
     auto& editor = h.open (host.getPeer()->getNativeHandle());
     auto& clock = Access::frameClock (editor);
+    PaintProbe probe (editor);
 
     // The framework's own connection; and what any client asks about the window (the window asks
     // the display whether it is mapped on a connection of its own).
@@ -135,7 +136,18 @@ TEST (EditorQuietFrames, HiddenWindowLeavesTheBlanksAndAsksTheServerNothing)
     // the server nothing, and the framework's connection has no round trip a blank.
     setHostWindowMapped (host, false);
     EXPECT_TRUE (pumpUntil ([&clock] { return ! clock.isListening(); }, 3000));
-    playFor (h, 100);   // a paint already on its way
+
+    // A paint already on its way may still land (later on a loaded machine), and a paint asks
+    // the display once whether the window shows again; then none comes.
+    const auto paintsSettle = [&]
+    {
+        const auto before = probe.paints;
+        playFor (h, 300);
+        return probe.paints == before;
+    };
+
+    for (int tries = 0; tries < 10 && ! paintsSettle(); ++tries) {}
+
     framework.restart();
     everyone.restart();
     frames = Access::framesRun (editor);
