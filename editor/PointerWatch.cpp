@@ -1,6 +1,5 @@
 #include "PointerWatch.h"
 
-#include "PointerOnDisplay.h"
 
 #include <utility>
 
@@ -44,7 +43,7 @@ void PointerWatch::check()
         return;
     }
 
-    const auto display = queryPointerOnDisplay (window);
+    const auto display = screen.pointerFor (window);
     const auto dragging = source.isDragging();
 
     // A drag goes on outside the window while the button is held; hover needs the pointer over it.

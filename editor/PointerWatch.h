@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WindowOnScreen.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace tn
@@ -42,6 +44,7 @@ private:
     bool isInWindow (const juce::Component* c) const;
 
     juce::Component& window;
+    WindowOnScreen screen;   // asked on a connection of its own
     bool disagreed = false;
 
     JUCE_DECLARE_NON_COPYABLE (PointerWatch)
