@@ -6,15 +6,20 @@
 // fails with an error the writer reports (the X library, the sanitizers' symbolizer, the test's
 // own output) instead of ending the process without a word. The test of the phone's writes puts
 // the default action back while it runs, so a write of ours that would raise it still fails it.
+// Given --own-display, it runs the tests on an X server of their own (see OwnDisplay).
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
 #include "BareXServer.h"   // after the framework: the system's headers define plain names
+#include "OwnDisplay.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <string_view>
 
 int main (int argc, char** argv)
 {
@@ -25,6 +30,19 @@ int main (int argc, char** argv)
 
     std::signal (SIGPIPE, SIG_IGN);
     ::testing::InitGoogleTest (&argc, argv);
+
+    std::unique_ptr<tn::test::OwnDisplay> ownDisplay;
+
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view (argv[i]) == "--own-display")
+            ownDisplay = std::make_unique<tn::test::OwnDisplay>();
+
+    if (ownDisplay != nullptr && ! ownDisplay->isRunning())
+    {
+        std::fprintf (stderr, "Couldn't start an X server for the tests (Xvfb)\n");
+        return 2;
+    }
+
     tn::test::prepareBareXServer();
 
     int result = 0;
