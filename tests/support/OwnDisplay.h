@@ -1,11 +1,13 @@
 #pragma once
 
 // An X server of the test process's own, for tests that count what the server receives from the
-// framework. The framework listens to every top-level window on its display and, for each one
-// another program maps or moves, asks the server about its own windows (three round trips a move
-// with a plug-in's window open): on a display that other tests share, that is whatever they happen
-// to do at the time, not what the window under test does. The test runner starts one before the
-// framework opens its display when given --own-display.
+// framework or that need the display's pointer and the top of its windows to themselves. The
+// framework listens to every top-level window on its display and, for each one another program maps
+// or moves, asks the server about its own windows (three round trips a move with a plug-in's window
+// open): on a display that other tests share, that is whatever they happen to do at the time, not
+// what the window under test does; and a window another test opens can come up over the one under
+// the pointer. The test runner starts one before the framework opens its display when given
+// --own-display.
 
 #include <csignal>
 #include <cstdlib>
