@@ -9,14 +9,39 @@
 
 #include <X11/Xlib.h>
 
+#include <unistd.h>
+
+#include <initializer_list>
+
 namespace tn::test
 {
+
+/** Opens a connection to the display, waiting a moment if the server refuses it: a bare server
+    starts over when its last client leaves (a test process ending, with the next one starting),
+    and refuses connections until it has. */
+inline Display* openDisplayWhenReady()
+{
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        if (auto* display = XOpenDisplay (nullptr))
+            return display;
+
+        if (XDisplayName (nullptr)[0] == '\0')
+            return nullptr;   // no display named: nothing to wait for
+
+        usleep (20 * 1000);
+    }
+
+    return nullptr;
+}
 
 inline void createWindowManagerAtoms()
 {
     // The connection stays open for the run: a bare server forgets its atoms when its last client
-    // leaves.
-    static Display* const display = XOpenDisplay (nullptr);
+    // leaves. It is open before the framework opens its own, which then finds the atoms; had it
+    // given up on a server starting over, the framework would connect a moment later to a server
+    // without them and end the process on the first window it opens.
+    static Display* const display = openDisplayWhenReady();
 
     if (display == nullptr)
         return;
