@@ -10,8 +10,8 @@ namespace
     double secondsNow() { return juce::Time::getMillisecondCounterHiRes() / 1000.0; }
 }
 
-FrameClock::FrameClock (juce::Component& windowToRun, std::function<void (double)> frameToRun)
-    : window (windowToRun), frame (std::move (frameToRun))
+FrameClock::FrameClock (juce::Component& windowToRun, WindowOnScreen& screenToAsk, std::function<void (double)> frameToRun)
+    : window (windowToRun), frame (std::move (frameToRun)), screen (screenToAsk)
 {
     window.addComponentListener (this);
     listen (true);
@@ -47,7 +47,7 @@ void FrameClock::onVBlank()
     {
         nextScreenCheck = now + screenCheckInterval;
 
-        if (! screen.isOnScreen (window))
+        if (! screen.isOnScreen())
         {
             listen (false);
             return;
@@ -65,7 +65,7 @@ void FrameClock::windowPainted()
 {
     paintEnd = secondsNow();
 
-    if (peer == nullptr && ! manualFrames() && screen.isOnScreen (window))
+    if (peer == nullptr && ! manualFrames() && screen.isOnScreen())
     {
         listen (true);
         nextScreenCheck = paintEnd + screenCheckInterval;

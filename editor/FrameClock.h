@@ -25,8 +25,9 @@ class FrameClock : private juce::ComponentPeer::VBlankListener,
                    private juce::ComponentListener
 {
 public:
-    /** frame: one frame of the window, given the blank's time in seconds. */
-    FrameClock (juce::Component& window, std::function<void (double)> frame);
+    /** screen: the window's line to the display. frame: one frame of the window, given the blank's
+        time in seconds. */
+    FrameClock (juce::Component& window, WindowOnScreen& screen, std::function<void (double)> frame);
     ~FrameClock() override;
 
     /** The window calls it at the end of each of its paints (after its children): the end of a
@@ -50,8 +51,8 @@ private:
     juce::Component& window;
     std::function<void (double)> frame;
     juce::ComponentPeer* peer = nullptr;
+    WindowOnScreen& screen;
     FramePacer pacer;
-    WindowOnScreen screen;
     double callbackEnd = 0.0;    // when the last blank's callback ended (0: no blank yet)
     double callbackWork = 0.0;   // what it took
     double paintEnd = 0.0;       // when the window's last paint ended

@@ -6,14 +6,16 @@
 namespace tn
 {
 
-PointerWatch::PointerWatch (juce::Component& w)
-    : window (w)
+PointerWatch::PointerWatch (juce::Component& w, WindowOnScreen& s)
+    : window (w), screen (s)
 {
     window.addMouseListener (this, true);
+    screen.onPointer = [this] (PointerOnDisplay display) { answered (display); };
 }
 
 PointerWatch::~PointerWatch()
 {
+    screen.onPointer = nullptr;
     window.removeMouseListener (this);
 }
 
@@ -31,19 +33,31 @@ void PointerWatch::watch()
     }
 }
 
+bool PointerWatch::isWatched() const
+{
+    return window.getPeer() != nullptr
+        && isInWindow (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse());
+}
+
 void PointerWatch::check()
 {
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    auto* peer = window.getPeer();
-
-    if (peer == nullptr || ! isInWindow (source.getComponentUnderMouse()))
+    if (! isWatched())
     {
         stopTimer();
         disagreed = false;
         return;
     }
 
-    const auto display = screen.pointerFor (window);
+    screen.askPointer();
+}
+
+void PointerWatch::answered (PointerOnDisplay display)
+{
+    // The framework may have caught up while the display was answering.
+    if (! isWatched())
+        return;
+
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
     const auto dragging = source.isDragging();
 
     // A drag goes on outside the window while the button is held; hover needs the pointer over it.

@@ -16,7 +16,8 @@ namespace tn
     its hover stays drawn, and the tooltip window, which asks the same mouse, keeps its tip.
 
     While the framework has a component of the window under the pointer, the watch asks the display
-    a few times a second; when twice in a row it says otherwise, the watch hands the window's peer
+    a few times a second (through the window's own line to it, without waiting for the answer);
+    when twice in a row it says otherwise, the watch hands the window's peer
     the event the display did not send: a release where the pointer is (the drag ends as a release
     there ends it) and a move off the window, so the component gets its mouseUp and its mouseExit
     and the tooltip window hides its tip. Message thread only. */
@@ -24,13 +25,15 @@ class PointerWatch : private juce::MouseListener,
                      private juce::Timer
 {
 public:
-    explicit PointerWatch (juce::Component& window);
+    /** screen: the window's line to the display; the watch takes its answers about the pointer. */
+    PointerWatch (juce::Component& window, WindowOnScreen& screen);
     ~PointerWatch() override;
 
     /** How often the display is asked while a component of the window is under the pointer. */
     static constexpr int intervalMs = 150;
 
-    /** Asks the display now and acts on a disagreement that was there at the last check too. */
+    /** Asks the display now, unless the last question waits for its answer; on the answer, acts
+        on a disagreement that was there at the last answer too. */
     void check();
 
 private:
@@ -41,10 +44,12 @@ private:
     void timerCallback() override                         { check(); }
 
     void watch();
+    void answered (PointerOnDisplay);
+    bool isWatched() const;
     bool isInWindow (const juce::Component* c) const;
 
     juce::Component& window;
-    WindowOnScreen screen;   // asked on a connection of its own
+    WindowOnScreen& screen;
     bool disagreed = false;
 
     JUCE_DECLARE_NON_COPYABLE (PointerWatch)

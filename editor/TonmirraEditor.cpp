@@ -31,7 +31,7 @@ TonmirraEditor::TonmirraEditor (TonmirraProcessor& p)
       xoverHighValue (parameterOf (p, ParamIds::xoverHigh)),
       sendPanel (p),
       presetActions (p, [this] { restoreLayout(); }),
-      vblank (*this, [this] (double seconds) { updateFrame (seconds); })
+      vblank (*this, windowOnScreen, [this] (double seconds) { updateFrame (seconds); })
 {
     setLookAndFeel (&lookAndFeel);
 

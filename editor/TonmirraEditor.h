@@ -181,7 +181,8 @@ private:
     std::shared_ptr<vl::FontHolder> fontHolder;
     vl::LookAndFeel lookAndFeel;
     TipsWindow tipsWindow { *this };
-    PointerWatch pointerWatch { *this };   // hover and tips go when the pointer has gone
+    WindowOnScreen windowOnScreen { *this };                 // the window's line to the display
+    PointerWatch pointerWatch { *this, windowOnScreen };   // hover and tips go when the pointer has gone
 
     GraphComponent graph;
     StereoScope stereoScope;
