@@ -276,6 +276,8 @@ int main (int argc, char** argv)
     for (auto signal : { SIGTERM, SIGINT, SIGHUP })
         sigaction (signal, &stopAction, nullptr);
 
+    signal (SIGPIPE, SIG_IGN);   // a reader of its output that goes does not end the guard before the test
+
     const auto started = secondsNow();
     const auto command = fork();
 
@@ -287,9 +289,9 @@ int main (int argc, char** argv)
 
     if (command == 0)
     {
-        signal (SIGTERM, SIG_DFL);
-        signal (SIGINT, SIG_DFL);
-        signal (SIGHUP, SIG_DFL);
+        for (auto s : { SIGTERM, SIGINT, SIGHUP, SIGPIPE })
+            signal (s, SIG_DFL);
+
         execvp (argv[first], argv + first);
         std::fprintf (stderr, "test guard: couldn't run %s: %s\n", argv[first], std::strerror (errno));
         _exit (127);

@@ -22,7 +22,7 @@ def check(condition, what):
 
 
 def running(marker):
-    """Whether a process whose command line holds the marker is alive (not a zombie)."""
+    """A process whose command line holds the marker and that is alive (not a zombie), named."""
     for pid in filter(str.isdigit, os.listdir("/proc")):
         try:
             with open(f"/proc/{pid}/cmdline", "rb") as f:
@@ -32,8 +32,8 @@ def running(marker):
         except OSError:
             continue
         if marker in line and state != "Z":
-            return True
-    return False
+            return f"{pid} ({state}): {line}"
+    return ""
 
 
 def run(*arguments, shell):
@@ -68,6 +68,7 @@ check(5.5 < seconds < 60, f"a test with a limit of 6 s ended after {seconds:.1f}
 check(output.count("==== stacks of process") >= 3, "the stacks of the shell and its two children:\n" + output)
 check("#0 " in output, "the stacks hold frames:\n" + output)
 check("outlived its limit of 6 s" in output, "the limit is named:\n" + output)
-check(not running("sleep 1003.5") and not running("sleep 1003.25"), "the test's processes are ended at the limit")
+left = running("sleep 1003.5") + running("sleep 1003.25")
+check(not left, "the test's processes are ended at the limit: " + left)
 
 sys.exit(1 if failures else 0)
