@@ -134,6 +134,25 @@ juce::Point<int> TonmirraEditor::getDisplayAreaForWindow() const
 void TonmirraEditor::setScaleFactor (float newScale)
 {
     juce::AudioProcessorEditor::setScaleFactor (newScale);
+    fitAsked = true;
+    fitOnceOnDisplay();
+}
+
+void TonmirraEditor::parentHierarchyChanged()
+{
+    fitOnceOnDisplay();
+}
+
+void TonmirraEditor::fitOnceOnDisplay()
+{
+    // A host may set the scale before it puts the window on the display. Until it does, the
+    // framework runs the plug-in's messages on a thread of its own, and a fit run there would ask
+    // the host to resize its window from that thread; once the host has put the window on the
+    // display, they run on the host's own thread.
+    if (! fitAsked || getPeer() == nullptr)
+        return;
+
+    fitAsked = false;
 
     // The host's wrapper gives the window its size again right after it changed the scale (the
     // same size in the window's own pixels, so a larger one on screen): the window is fitted once

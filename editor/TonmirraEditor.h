@@ -55,8 +55,9 @@ public:
     void resized() override;
 
     /** The host's scale for the whole window: a window that it makes larger than the display it
-        opens on is brought back inside (EditorSize.cpp). */
+        opens on is brought back inside, once it is on the display (EditorSize.cpp). */
     void setScaleFactor (float newScale) override;
+    void parentHierarchyChanged() override;
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
@@ -151,6 +152,9 @@ private:
     /** The window brought inside the display it is on, as far as its minimum size allows. */
     void fitToDisplay();
 
+    /** Posts fitToDisplay once a fit is asked for and the window is on a display. */
+    void fitOnceOnDisplay();
+
     /** The user area of the display the window is on (before it is on one, the display under the
         mouse pointer, where the host is opening it) in the window's own pixels, which the host's
         scale makes larger; 0 x 0 without a display. */
@@ -239,6 +243,7 @@ private:
 
     double lastFrameTime = 0.0;
     float uiScale = 1.0f;
+    bool fitAsked = false;   // a new scale waits for the window to be on a display
     bool wrapped = false, makerTitleShown = true, compactTopRow = false, compactSecondRow = false;
     juce::Rectangle<int> controlsBarBounds, controlsDividerBounds;
     WindowLayout layout;   // the last layout, which paint draws from

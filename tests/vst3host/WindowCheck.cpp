@@ -99,6 +99,10 @@ namespace
         /** The sizes the view took since the last host resize. */
         std::vector<Size> sizesTaken;
 
+        /** Size requests of a view that came on another thread than the host's message thread:
+            a host's windows may only be touched on its own thread. */
+        static inline std::atomic<int> requestsOffTheMessageThread { 0 };
+
     private:
         void resized() override
         {
@@ -108,6 +112,9 @@ namespace
 
         void childBoundsChanged (juce::Component*) override
         {
+            if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
+                ++requestsOffTheMessageThread;
+
             const juce::ScopedValueSetter<bool> following (followingView, true);
             setSize (view->getWidth(), view->getHeight());
         }
@@ -560,6 +567,9 @@ void checkWindowOnTheDisplay (juce::VST3PluginFormat& format, const juce::Plugin
         pump (100);
     }
 
+    checker.expect (HostWindow::requestsOffTheMessageThread == 0,
+                    "the plug-in's window asked for new sizes on the host's message thread only ("
+                        + juce::String (HostWindow::requestsOffTheMessageThread.load()) + " requests came on another thread)");
     instance->releaseResources();
 }
 

@@ -135,9 +135,10 @@ TEST (EditorSizeState, RestoredSizesStayWithinTheLimitsAndTheDisplay)
 
 TEST (EditorSizeState, AHostScaleThatTakesTheWindowOffTheDisplayShrinksIt)
 {
-    // As a host's wrapper holds it: inside the wrapper's own window, here not yet on screen, so
-    // the display is the one under the mouse pointer. At 1.2 the display holds 1/1.2 of its pixels
-    // of the window's own.
+    // As a host's wrapper holds it: inside the wrapper's own window, which the host gives its
+    // scale before it puts it on the display. The window is fitted once it is on the display (before
+    // that, the framework runs the plug-in's messages on a thread of its own, not the host's). At 1.2
+    // the display holds 1/1.2 of its pixels of the window's own.
     const auto area = displayArea();
     EditorHarness h (juce::AudioProcessor::wrapperType_VST3, false);
     h.processor->uiState.setProperty ("layout", 4, nullptr);
@@ -148,15 +149,24 @@ TEST (EditorSizeState, AHostScaleThatTakesTheWindowOffTheDisplayShrinksIt)
 
     e.setScaleFactor (1.2f);
     pumpMessages (5);
-    EXPECT_EQ (e.getWidth(), juce::jmax (1060, (int) (area.getWidth() / 1.2)));
-    EXPECT_EQ (e.getHeight(), (int) (area.getHeight() / 1.2));
+    EXPECT_EQ (e.getBounds().getBottomRight(), area.getBottomRight() - area.getPosition()) << "fitted before it was on the display";
+
+    // On the display it takes the display's pixels, to within one of the window's own.
+    e.addToDesktop (0);
+    pumpMessages (5);
+    EXPECT_NEAR (e.getWidth(), area.getWidth() / 1.2, 1.0);
+    EXPECT_NEAR (e.getHeight(), area.getHeight() / 1.2, 1.0);
     EXPECT_EQ ((int) h.processor->uiState.getProperty ("width"), e.getWidth());
+    ASSERT_NE (e.getPeer(), nullptr);
+    EXPECT_LE (e.getPeer()->getBounds().getWidth(), area.getWidth());
+    EXPECT_LE (e.getPeer()->getBounds().getHeight(), area.getHeight());
 
     // Back at 1 the window is inside the display already and keeps its size.
     const auto size = e.getBounds().getBottomRight();
     e.setScaleFactor (1.0f);
     pumpMessages (5);
     EXPECT_EQ (e.getBounds().getBottomRight(), size);
+    e.removeFromDesktop();
 }
 
 TEST (EditorSizeState, ZoomAndLegendsAreKeptAndRestoredExactly)
