@@ -1,7 +1,7 @@
 // Test entry: points HOME at a fresh temporary folder before anything reads it, so no test
 // touches the real user's files, and keeps the framework's message manager alive for the run.
-// Under a bare X server it first creates the window-manager atoms the framework assumes, and
-// keeps X errors about vanished windows from ending the process, as a host application does.
+// Under a bare X server it first creates the window-manager atoms the framework assumes. It keeps
+// Xlib's own X error handler, which ends the process on any X error, as a host's handler does.
 // As host applications do, it ignores SIGPIPE: a write to a pipe or socket whose reader has gone
 // fails with an error the writer reports (the X library, the sanitizers' symbolizer, the test's
 // own output) instead of ending the process without a word. The test of the phone's writes puts

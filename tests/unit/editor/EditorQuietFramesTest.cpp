@@ -54,8 +54,8 @@ void playFor (EditorHarness& h, int milliseconds)
 
 TEST (EditorQuietFrames, HiddenWindowRunsNoFramesAndGetsNoPaints)
 {
+    HostWindow host;   // goes after the window in it, as a host's window does
     EditorHarness h (juce::AudioProcessor::wrapperType_VST3, false);
-    HostWindow host;
     auto& editor = h.open (host.getPeer()->getNativeHandle());
     PaintProbe probe (editor);
     setManualFrames (false);   // the display's own refresh runs the frames
@@ -96,9 +96,9 @@ TEST (EditorQuietFrames, HiddenWindowLeavesTheBlanksAndAsksTheServerNothing)
     // Without the tooltip window, whose own timer asks the server where the pointer is (and, with
     // the pointer over the window, the window tree and whether it is minimised) several times a
     // second, shown or hidden.
+    HostWindow host;   // goes after the window in it, as a host's window does
     EditorHarness h (juce::AudioProcessor::wrapperType_VST3, false);
     vl::showTipsSetting() = false;
-    HostWindow host;
     auto& editor = h.open (host.getPeer()->getNativeHandle());
     auto& clock = Access::frameClock (editor);
     PaintProbe probe (editor);
@@ -177,8 +177,8 @@ TEST (EditorQuietFrames, HiddenWindowLeavesTheBlanksAndAsksTheServerNothing)
 
 TEST (EditorQuietFrames, DisplayBlanksGiveAtMostSixtyFramesAndFewerWhenPaintsAreDear)
 {
+    HostWindow host;   // goes after the window in it, as a host's window does
     EditorHarness h (juce::AudioProcessor::wrapperType_VST3, false);
-    HostWindow host;
     auto& editor = h.open (host.getPeer()->getNativeHandle());
     setManualFrames (false);
     pumpMessages (300);
