@@ -229,6 +229,15 @@ public:
         return *editor;
     }
 
+    /** The window made but kept off the display: it lays itself out and runs its frames, and
+        never paints. For races in which what it would show plays no part. */
+    CountedEditor& openOffTheDisplay()
+    {
+        close();
+        editor = std::make_unique<CountedEditor> (*processor);
+        return *editor;
+    }
+
     void close()
     {
         editor.reset();

@@ -1,5 +1,8 @@
 // Test entry: points HOME at a fresh temporary folder before anything reads it, so no test
 // touches the real user's files, and keeps the framework's message manager alive for the run.
+// Each test starts with that folder empty, as a fresh user's; what the product keeps for the whole
+// process (the cached per-user settings, the product record) stays, as it does between two
+// instances in one host.
 // Under a bare X server it first creates the window-manager atoms the framework assumes. It keeps
 // Xlib's own X error handler, which ends the process on any X error, as a host's handler does.
 // As host applications do, it ignores SIGPIPE: a write to a pipe or socket whose reader has gone
@@ -20,6 +23,25 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+
+namespace
+{
+    class FreshHome : public ::testing::EmptyTestEventListener
+    {
+    public:
+        explicit FreshHome (juce::File folder) : home (std::move (folder)) {}
+
+        void OnTestStart (const ::testing::TestInfo&) override
+        {
+            home.deleteRecursively();
+            home.createDirectory();
+        }
+
+    private:
+        const juce::File home;
+    };
+}
 
 int main (int argc, char** argv)
 {
@@ -30,6 +52,7 @@ int main (int argc, char** argv)
 
     std::signal (SIGPIPE, SIG_IGN);
     ::testing::InitGoogleTest (&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append (new FreshHome (juce::File (home)));
 
     std::unique_ptr<tn::test::OwnDisplay> ownDisplay;
 

@@ -338,7 +338,7 @@ TEST_F (PanelOnDesktop, SizeButtonsLightOneAndApplyTheSize)
 
 TEST_F (PanelOnDesktop, MultipleReferencesIsTheProcessWideOption)
 {
-    ASSERT_FALSE (tn::TonmirraProcessor::getMultiRefs());
+    tn::TonmirraProcessor::setMultiRefs (false);   // whatever an earlier test in this process chose
     open (30.0f, 20000.0f, true);
     auto& button = panel->getMultiRefsButton();
     EXPECT_FALSE (button.getToggleState());

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <iterator>
+#include <string>
 #include <thread>
 
 namespace
@@ -96,43 +99,46 @@ struct FollowCase
     std::function<bool (TonmirraEditor&)> shown;     // the window shows it
 };
 
-TEST (EditorFrame, ControlsFollowTheHostWithinOneFrameWithoutEchoingGestures)
+const FollowCase followCases[] {
+    { ParamIds::listen, 1.0f, [] (TonmirraEditor& e) { return Access::listenSegments (e).getSelectedIndex() == 1; } },
+    { ParamIds::smoothing, 4.0f, [] (TonmirraEditor& e) { return Access::smoothingSegments (e).getSelectedIndex() == 4; } },
+    { ParamIds::tilt, 1.0f, [] (TonmirraEditor& e) { return Access::tiltSegments (e).getSelectedIndex() == 1; } },
+    { ParamIds::relative, 0.0f, [] (TonmirraEditor& e) { return Access::button (e, "Relative dB").getButtonText() == "Absolute dB"; } },
+    { ParamIds::xoverLow, 300.0f, [] (TonmirraEditor& e) { return std::abs (Access::xoverValue (e, 0).getValue() - 300.0f) < 1.0f; } },
+    { ParamIds::xoverHigh, 8000.0f, [] (TonmirraEditor& e) { return std::abs (Access::xoverValue (e, 1).getValue() - 8000.0f) < 1.0f; } },
+    { ParamIds::match, 1.0f, [] (TonmirraEditor& e) { return Access::matchStatus (e).isActive(); } },
+    { ParamIds::hold, 1.0f, [] (TonmirraEditor& e) { return Access::button (e, "Hold").getToggleState(); } },
+    { ParamIds::speed, 3.0f, [] (TonmirraEditor& e) { return Access::speedBox (e).getSelectedId() == 4; } },
+    { ParamIds::bandSolo, 2.0f, [] (TonmirraEditor& e) { return Access::button (e, "Low").getToggleState() && Access::button (e, "Mid").getToggleState(); } },
+    { ParamIds::mono, 1.0f, [] (TonmirraEditor& e) { return Access::button (e, "Mono").getToggleState(); } },
+    { ParamIds::side, 1.0f, [] (TonmirraEditor& e) { return Access::button (e, "Side").getToggleState(); } },
+};
+
+/** A parameter each, so that each has a process and a time limit of its own. */
+struct ControlsFollowTheHost : ::testing::TestWithParam<int> {};
+
+TEST_P (ControlsFollowTheHost, WithinOneFrameWithoutEchoingGestures)
 {
-    const std::vector<FollowCase> cases {
-        { ParamIds::listen, 1.0f, [] (TonmirraEditor& e) { return Access::listenSegments (e).getSelectedIndex() == 1; } },
-        { ParamIds::smoothing, 4.0f, [] (TonmirraEditor& e) { return Access::smoothingSegments (e).getSelectedIndex() == 4; } },
-        { ParamIds::tilt, 1.0f, [] (TonmirraEditor& e) { return Access::tiltSegments (e).getSelectedIndex() == 1; } },
-        { ParamIds::relative, 0.0f, [] (TonmirraEditor& e) { return Access::button (e, "Relative dB").getButtonText() == "Absolute dB"; } },
-        { ParamIds::xoverLow, 300.0f, [] (TonmirraEditor& e) { return std::abs (Access::xoverValue (e, 0).getValue() - 300.0f) < 1.0f; } },
-        { ParamIds::xoverHigh, 8000.0f, [] (TonmirraEditor& e) { return std::abs (Access::xoverValue (e, 1).getValue() - 8000.0f) < 1.0f; } },
-        { ParamIds::match, 1.0f, [] (TonmirraEditor& e) { return Access::matchStatus (e).isActive(); } },
-        { ParamIds::hold, 1.0f, [] (TonmirraEditor& e) { return Access::button (e, "Hold").getToggleState(); } },
-        { ParamIds::speed, 3.0f, [] (TonmirraEditor& e) { return Access::speedBox (e).getSelectedId() == 4; } },
-        { ParamIds::bandSolo, 2.0f, [] (TonmirraEditor& e) { return Access::button (e, "Low").getToggleState() && Access::button (e, "Mid").getToggleState(); } },
-        { ParamIds::mono, 1.0f, [] (TonmirraEditor& e) { return Access::button (e, "Mono").getToggleState(); } },
-        { ParamIds::side, 1.0f, [] (TonmirraEditor& e) { return Access::button (e, "Side").getToggleState(); } },
-    };
+    const auto& c = followCases[GetParam()];
+    EditorHarness h;
+    h.frame();
+    ASSERT_FALSE (c.shown (*h.editor));
 
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.id);
-        EditorHarness h;
-        h.frame();
-        ASSERT_FALSE (c.shown (*h.editor));
+    // The host's automation arrives on its own thread.
+    std::thread hostThread ([&] { setPlainParameter (*h.processor, c.id, c.plain); });
+    hostThread.join();
+    h.host.events.clear();
 
-        // The host's automation arrives on its own thread.
-        std::thread hostThread ([&] { setPlainParameter (*h.processor, c.id, c.plain); });
-        hostThread.join();
-        h.host.events.clear();
-
-        pumpMessages (5);
-        h.frame();
-        EXPECT_TRUE (c.shown (*h.editor));
-        EXPECT_EQ (h.host.count (HostObserver::Event::begin), 0);
-        EXPECT_EQ (h.host.count (HostObserver::Event::end), 0);
-        EXPECT_EQ (h.host.count (HostObserver::Event::change, c.id), 0);
-    }
+    pumpMessages (5);
+    h.frame();
+    EXPECT_TRUE (c.shown (*h.editor));
+    EXPECT_EQ (h.host.count (HostObserver::Event::begin), 0);
+    EXPECT_EQ (h.host.count (HostObserver::Event::end), 0);
+    EXPECT_EQ (h.host.count (HostObserver::Event::change, c.id), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P (EditorFrame, ControlsFollowTheHost, ::testing::Range (0, (int) std::size (followCases)),
+                          [] (const auto& info) { return std::string (followCases[info.param].id); });
 
 TEST (EditorFrame, BandStripModeFollowsTheSolo)
 {
@@ -212,35 +218,34 @@ TEST (EditorFrame, SecondWindowFollowsSettingsFromTheCacheWithoutWritingThem)
     EXPECT_FALSE (settingsFile.existsAsFile());
 }
 
-TEST (EditorFrame, CraftedSettingsFilesOpenTheWindowAtItsDefaultsAndAreLeftAsTheyAre)
+TEST (EditorFrame, CraftedSettingsFilesOpenTheWindowAtItsDefaults)
 {
-    // The window reads both files as it opens: the maker's for its display settings, the
-    // product's for the update check, which also writes the time of the check there.
-    const juce::File files[] { vl::openMakerSettings()->getFile(), vl::openProductSettings()->getFile() };
-
+    // The window reads both files as it opens: the maker's for its display settings, which it
+    // leaves as it is; the product's for the update check, which is due when the file cannot be
+    // read, and which writes the time of the check there in place of what it could not read.
     for (const auto& document : hostileXmlDocuments ("PROPERTIES", 60000))
     {
         SCOPED_TRACE (document.name);
+        EditorHarness h (juce::AudioProcessor::wrapperType_VST3, false);   // the processor names the product's file
+        const auto maker = vl::openMakerSettings()->getFile(), product = vl::openProductSettings()->getFile();
+        ASSERT_EQ (product.getFileName(), "Ton Mirra.settings");
 
-        for (const auto& file : files)
+        for (const auto& file : { maker, product })
         {
             file.getParentDirectory().createDirectory();
             ASSERT_TRUE (file.replaceWithData (document.bytes.data(), document.bytes.size()));
         }
 
-        {
-            EditorHarness h;
-            pumpMessages (50);
-            EXPECT_EQ (h.editor->getWidth(), 1220);
-            EXPECT_EQ (h.editor->getHeight(), 540);
-        }
+        h.open();
+        pumpMessages (50);
+        EXPECT_EQ (h.editor->getWidth(), 1220);
+        EXPECT_EQ (h.editor->getHeight(), 540);
+        h.close();
 
-        for (const auto& file : files)
-        {
-            juce::MemoryBlock now;
-            file.loadFileAsData (now);
-            EXPECT_EQ (now, juce::MemoryBlock (document.bytes.data(), document.bytes.size())) << file.getFileName();
-        }
+        juce::MemoryBlock now;
+        maker.loadFileAsData (now);
+        EXPECT_EQ (now, juce::MemoryBlock (document.bytes.data(), document.bytes.size())) << maker.getFileName();
+        EXPECT_NE (vl::openProductSettings()->getValue ("updateCheckedAt", "0"), "0");
     }
 }
 
@@ -283,7 +288,10 @@ TEST (EditorFrame, SettledFramesWhileSendingDoNotLayOut)
 
 TEST (EditorFrame, FramesRaceTheAnalysisThreadCleanly)
 {
-    EditorHarness h;
+    // Frames copy the snapshots and read the scope histories that the analysis writes. The window
+    // is off the display: its paints read only what the frames handed the views.
+    EditorHarness h (juce::AudioProcessor::wrapperType_VST3, false);
+    h.openOffTheDisplay();
     std::atomic<bool> stop { false };
 
     std::thread audio ([&]
@@ -300,6 +308,7 @@ TEST (EditorFrame, FramesRaceTheAnalysisThreadCleanly)
 
             h.processor->processBlock (block, midi);
             h.processor->engine.processPending();
+            std::this_thread::yield();
         }
     });
 

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <limits>
+#include <atomic>
 #include <thread>
 #include <tuple>
 
@@ -465,7 +466,10 @@ TEST (EditorSizeState, FactoryDefaultWithAFileKeepsTheStrip)
 
 TEST (EditorSizeState, HostThreadSavesWhileTheWindowWritesLayoutKeys)
 {
-    EditorHarness h;
+    // The window's layout writes against a host thread's saves. The window is off the display:
+    // what it would paint after each write has no part in the race.
+    EditorHarness h (juce::AudioProcessor::wrapperType_VST3, false);
+    auto& editor = h.openOffTheDisplay();
     std::atomic<bool> stop { false };
     std::atomic<int> saves { 0 }, bad { 0 };
 
@@ -480,14 +484,15 @@ TEST (EditorSizeState, HostThreadSavesWhileTheWindowWritesLayoutKeys)
                 ++bad;
 
             ++saves;
+            std::this_thread::yield();
         }
     });
 
     for (int i = 0; i < 100; ++i)
     {
-        h.editor->saveZoom (30.0f + (float) i, 20000.0f, 36.0f, -72.0f);
-        h.editor->setSidebarVisible (i % 2 == 0);
-        h.editor->setBandStripVisible (i % 3 != 0);
+        editor.saveZoom (30.0f + (float) i, 20000.0f, 36.0f, -72.0f);
+        editor.setSidebarVisible (i % 2 == 0);
+        editor.setBandStripVisible (i % 3 != 0);
         pumpMessages (1);
     }
 
