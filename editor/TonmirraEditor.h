@@ -54,8 +54,8 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    /** The host's scale for the whole window: a window that it makes larger than the display it
-        opens on is brought back inside (EditorSize.cpp). */
+    /** The host's scale for the whole window: a window that it makes larger than the room the
+        display it opens on has for it and the host's frame is brought back inside (EditorSize.cpp). */
     void setScaleFactor (float newScale) override;
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
@@ -148,13 +148,14 @@ private:
     /** Applies the current resize limits and then a size of at least the minimum, in one step. */
     void applySize (int width, int height);
 
-    /** The window brought inside the display it is on, as far as its minimum size allows. */
+    /** The window brought inside the room its display has for it, as far as its minimum size
+        allows. */
     void fitToDisplay();
 
-    /** The user area of the display the window is on (before it is on one, the display under the
-        mouse pointer, where the host is opening it) in the window's own pixels, which the host's
-        scale makes larger; 0 x 0 without a display. */
-    juce::Point<int> getDisplayAreaForWindow() const;
+    /** The room the display the window is on has for it and a host's frame around it, in the
+        window's own pixels, which the host's scale makes larger (getRoomOnDisplay). Before the
+        window is on a display, the main display's. 0 x 0 without a display. */
+    juce::Point<int> getRoomOnDisplay() const;
 
     LayoutInputs currentLayoutInputs();
     void placeCrossoverValues();
