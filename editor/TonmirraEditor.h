@@ -17,6 +17,7 @@
 #include "../views/scope/StereoScope.h"
 #include "ChooserWindow.h"
 #include "FrameClock.h"
+#include "HiddenWindowWatch.h"
 #include "layout/SizeRules.h"
 #include "layout/WindowLayout.h"
 #include "buttons/IconButton.h"
@@ -178,6 +179,15 @@ private:
         graph left open. */
     void closeEverythingOpened();
 
+    /** Closes the reference chooser, whichever it is (the system's, or the framework's dialog in
+        its window), with nothing chosen. */
+    void closeChooser();
+
+    /** Whether the window shows: it has a desktop window and it and its parents are visible, and
+        its frame clock runs (it stops once the display no longer shows the window, as when a host
+        hides a closed plug-in window). */
+    bool isWindowShown() const;
+
     TonmirraProcessor& processor;
     std::shared_ptr<vl::FontHolder> fontHolder;
     vl::LookAndFeel lookAndFeel;
@@ -193,6 +203,7 @@ private:
     DropOverlay dropOverlay;
     std::unique_ptr<ChooserWindow> chooserWindow;   // destroyed after the chooser that shows in it
     std::unique_ptr<juce::FileChooser> fileChooser;
+    HiddenWindowWatch chooserWatch { [this] { return isWindowShown(); }, [this] { closeChooser(); } };   // armed while the chooser is open
     bool refStripShown = false;
     int refStripAddedHeight = 0;
 
