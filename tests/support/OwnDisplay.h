@@ -40,6 +40,9 @@ public:
             // The server ends with the test, however the test ends (a crash, a time limit).
             prctl (PR_SET_PDEATHSIG, SIGTERM);
             close (pipeEnds[0]);
+            // Without the sanitizer's run-time that a sanitizer run preloads into the VST3 host
+            // test: the server's keymap compiler would end at its leak report, and the server with it.
+            unsetenv ("LD_PRELOAD");
             const auto fd = std::to_string (pipeEnds[1]);
             execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen,
                     "-nolisten", "tcp", static_cast<char*> (nullptr));
