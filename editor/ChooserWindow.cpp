@@ -2,6 +2,8 @@
 
 #include "menu/DialogPlacement.h"
 
+#include <algorithm>
+
 namespace tn
 {
 
@@ -11,7 +13,8 @@ ChooserWindow::ChooserWindow()
 {
     // Clicks on the dialog's own ground (its title) reach this window, which is dragged by them.
     place.setInterceptsMouseClicks (false, true);
-    place.onDialogChanged = [this] { showDialog(); };
+    place.onDialogsChanged = [this] { showDialog(); };
+    place.onDialogHiddenOrGone = [this] { triggerAsyncUpdate(); };
     // The framework's limits for its dialog; this window's border resizes it.
     setResizable (true, false);
     setResizeLimits (300, 300, 1200, 1000);
@@ -35,11 +38,24 @@ float ChooserWindow::getDesktopScaleFactor() const
     return scale * juce::Desktop::getInstance().getGlobalScaleFactor();
 }
 
+void ChooserWindow::userTriedToCloseWindow()
+{
+    for (auto* dialog : place.getChildren())
+    {
+        dialog->exitModalState (0);
+        dialog->setVisible (false);
+    }
+}
+
 void ChooserWindow::showDialog()
 {
-    if (place.getNumChildComponents() == 0)
+    const auto& dialogs = place.getChildren();
+
+    if (std::none_of (dialogs.begin(), dialogs.end(), [] (const juce::Component* d) { return d->isVisible(); }))
     {
-        removeFromDesktop();
+        if (isOnDesktop())
+            removeFromDesktop();
+
         setVisible (false);
         return;
     }
@@ -69,21 +85,29 @@ void ChooserWindow::showDialog()
     toFront (true);
 }
 
+ChooserWindow::Place::~Place()
+{
+    for (auto* child : getChildren())
+        child->removeComponentListener (this);
+}
+
 void ChooserWindow::Place::childrenChanged()
 {
-    // The framework's dialog is resized and moved by this window only.
     for (auto* child : getChildren())
+    {
+        child->addComponentListener (this);
+
+        // The framework's dialog is resized and moved by this window only.
         if (auto* dialog = dynamic_cast<juce::ResizableWindow*> (child))
         {
             dialog->setResizable (false, false);
             dialog->setDraggable (false);
             dialog->setInterceptsMouseClicks (false, true);
         }
+    }
 
     fill();
-
-    if (onDialogChanged != nullptr)
-        onDialogChanged();
+    onDialogsChanged();
 }
 
 void ChooserWindow::Place::fill()

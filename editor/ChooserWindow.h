@@ -13,10 +13,18 @@ namespace tn
     plug-in's window is at. Given to the juce::FileChooser as its parent, this window shows the
     dialog over the plug-in's window, centred on it and inside its screen, at the window's scale
     on the screen times the window's own scale and text factor (as the dialogs inside the window
-    are), so that its text is as large as the window's. It is on the desktop only while the
-    dialog is in it; the system's own choosers never put anything in it. The owner destroys the
-    juce::FileChooser before this window. */
-class ChooserWindow : public juce::ResizableWindow
+    are), so that its text is as large as the window's.
+
+    It is on the desktop exactly while a dialog in it is visible: it watches the dialog itself.
+    The framework ends its dialog in two ways: Open ends the dialog's modal state and deletes it,
+    still visible; Cancel and Escape hide it first, and the chooser deletes it once the hidden
+    dialog's modal state has ended. A parent hears that a child went only when the child was
+    showing, so a window that waited for its dialog to leave would stay on the screen, empty,
+    after every Cancel. The window manager's close ends the dialog as Cancel does. The system's own
+    choosers never put anything in it. The owner destroys the juce::FileChooser before this
+    window. */
+class ChooserWindow : public juce::ResizableWindow,
+                      private juce::AsyncUpdater
 {
 public:
     ChooserWindow();
@@ -35,21 +43,39 @@ public:
 
     float getDesktopScaleFactor() const override;
 
+    /** The window manager's close: the dialog's modal state ends with nothing chosen, and the
+        dialog hides, as with its Cancel. */
+    void userTriedToCloseWindow() override;
+
     /** The size the framework gives its dialog, before scaling. */
     static constexpr int dialogWidth = 600, dialogHeight = 500;
 
 private:
-    /** Holds the dialog and keeps it filling the window. */
-    struct Place : public juce::Component
+    /** Holds the dialog, keeps it filling the window and watches it. A dialog that arrives (or
+        leaves while it shows) is told of at once: the window must be on the screen before the
+        chooser makes its dialog modal. One that hides or is being deleted is told of too, and
+        looked at once the framework is done with it. */
+    struct Place : public juce::Component,
+                   private juce::ComponentListener
     {
-        std::function<void()> onDialogChanged;
+        ~Place() override;
+
+        std::function<void()> onDialogsChanged, onDialogHiddenOrGone;
 
         void resized() override                          { fill(); }
         void childBoundsChanged (juce::Component*) override { fill(); }
         void childrenChanged() override;
         void fill();
+
+    private:
+        void componentVisibilityChanged (juce::Component&) override   { onDialogHiddenOrGone(); }
+        void componentBeingDeleted (juce::Component&) override        { onDialogHiddenOrGone(); }
     };
 
+    void handleAsyncUpdate() override   { showDialog(); }
+
+    /** Puts the window on the desktop over the plug-in's window while a dialog in it is visible,
+        and takes it off otherwise. */
     void showDialog();
 
     Place place;

@@ -1,6 +1,7 @@
 #include "TonmirraEditor.h"
 
 #include "../shared/Palette.h"
+#include "WindowOnScreen.h"
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
  #include <sys/stat.h>
@@ -53,8 +54,12 @@ void TonmirraEditor::chooseReferenceFile()
     const juce::String title ("Choose a reference song");
     const auto patterns = processor.formatManager.getWildcardForAllFormats();
 
+    // The chooser opens over the window, often right under the pointer, where the tooltip window
+    // (which follows the pointer over this window only) would keep a tip it shows.
+    tipsWindow.hideTip();
+
     // Replacing a chooser that is still open closes it.
-    fileChooser.reset();
+    closeChooser();
     chooserWindow = std::make_unique<ChooserWindow>();
     chooserWindow->openOver (*this, uiScale * vl::getTextScale());
     auto& place = chooserWindow->getDialogPlace();
@@ -72,11 +77,28 @@ void TonmirraEditor::chooseReferenceFile()
         if (self == nullptr)
             return;
 
+        self->chooserWatch.disarm();
         const auto result = chooser.getResult();
 
         if (result.getFullPathName().isNotEmpty() && isPlainFile (result))
             self->processor.loadReference (result, 0.0, 0.0);
     });
+
+    // A host that hides the window instead of closing it would leave the chooser over whatever
+    // lies beneath.
+    chooserWatch.arm();
+}
+
+void TonmirraEditor::closeChooser()
+{
+    chooserWatch.disarm();
+    fileChooser.reset();
+    chooserWindow.reset();
+}
+
+bool TonmirraEditor::isWindowShown() const
+{
+    return getPeer() != nullptr && WindowOnScreen::isVisibleInWindow (*this) && vblank.isListening();
 }
 
 bool TonmirraEditor::isInterestedInFileDrag (const juce::StringArray& files)

@@ -128,8 +128,9 @@ void TonmirraEditor::restoreLayout()
         w = juce::jmax (w, getMinimumWidth());
     }
 
-    // A size saved on a larger display, at a smaller host scale or by hand fits this display.
-    const auto size = fitRestoredSize (currentSizeInputs(), { w, h }, getDisplayAreaForWindow());
+    // A size saved on a larger display, at a smaller host scale or by hand fits this display,
+    // with room for the host's frame.
+    const auto size = fitRestoredSize (currentSizeInputs(), { w, h }, getRoomOnDisplay());
     w = size.x;
     h = size.y;
 

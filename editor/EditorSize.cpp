@@ -4,6 +4,8 @@
 #include "../shared/Settings.h"
 #include "../views/ReferenceFileName.h"
 
+#include <cmath>
+
 namespace tn
 {
 
@@ -114,26 +116,30 @@ void TonmirraEditor::applySize (int width, int height)
         setSize (w, h);
 }
 
-juce::Point<int> TonmirraEditor::getDisplayAreaForWindow() const
+juce::Point<int> TonmirraEditor::getRoomOnDisplay() const
 {
     const auto& displays = juce::Desktop::getInstance().getDisplays();
-
-    if (displays.displays.isEmpty())
-        return {};
-
-    const auto* display = getPeer() != nullptr ? displays.getDisplayForRect (getScreenBounds())
-                                               : displays.getDisplayForPoint (juce::Desktop::getMousePosition());
+    const auto* display = getPeer() != nullptr ? displays.getDisplayForRect (getScreenBounds()) : displays.getPrimaryDisplay();
 
     if (display == nullptr)
         return {};
 
-    const auto scale = (double) juce::Component::getApproximateScaleFactorForComponent (this);
-    return { (int) (display->userArea.getWidth() / scale), (int) (display->userArea.getHeight() / scale) };
+    // On the screen the window's pixels are its transform's (the host's scale) and its desktop
+    // window's; before it has one, as a window on the desktop takes the desktop's scale, which the
+    // display's area is measured in, its transform's alone.
+    const auto scale = getPeer() != nullptr ? (double) juce::Component::getApproximateScaleFactorForComponent (this)
+                                            : std::sqrt (std::abs ((double) getTransform().getDeterminant()));
+    return tn::getRoomOnDisplay ({ display->userArea.getWidth(), display->userArea.getHeight() }, scale);
 }
 
 void TonmirraEditor::setScaleFactor (float newScale)
 {
     juce::AudioProcessorEditor::setScaleFactor (newScale);
+
+    // A host's wrapper gives the window its scale as it creates it, before it asks for the
+    // window's size: fitted now, the window opens at the size that fits.
+    fitToDisplay();
+
     fitAsked = true;
     fitOnceOnDisplay();
 }
@@ -145,18 +151,16 @@ void TonmirraEditor::parentHierarchyChanged()
 
 void TonmirraEditor::fitOnceOnDisplay()
 {
-    // A host may set the scale before it puts the window on the display. Until it does, the
-    // framework runs the plug-in's messages on a thread of its own, and a fit run there would ask
-    // the host to resize its window from that thread; once the host has put the window on the
-    // display, they run on the host's own thread.
+    // A scale that changes on an open window is followed by the wrapper giving the window its
+    // size again (the same size in the window's own pixels, so a larger one on the screen): the
+    // window is fitted again once that is done. A host may set the scale before it puts the window
+    // on the display; until it does, the framework runs the plug-in's messages on a thread of its
+    // own, and a fit run there would ask the host to resize its window from that thread. Once the
+    // host has put the window on the display, they run on the host's own thread.
     if (! fitAsked || getPeer() == nullptr)
         return;
 
     fitAsked = false;
-
-    // The host's wrapper gives the window its size again right after it changed the scale (the
-    // same size in the window's own pixels, so a larger one on screen): the window is fitted once
-    // that is done.
     juce::Component::SafePointer<TonmirraEditor> self (this);
 
     juce::MessageManager::callAsync ([self]
@@ -169,7 +173,7 @@ void TonmirraEditor::fitOnceOnDisplay()
 void TonmirraEditor::fitToDisplay()
 {
     updateSizeLimits();
-    const auto size = fitRestoredSize (currentSizeInputs(), { getWidth(), getHeight() }, getDisplayAreaForWindow());
+    const auto size = fitRestoredSize (currentSizeInputs(), { getWidth(), getHeight() }, getRoomOnDisplay());
 
     if (size.x != getWidth() || size.y != getHeight())
         setSize (size.x, size.y);

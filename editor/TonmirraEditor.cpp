@@ -262,8 +262,7 @@ void TonmirraEditor::closeEverythingOpened()
     aboutCallOut.close();
     phoneCallOut.close();
     advancedCallOut.close();
-    fileChooser.reset();
-    chooserWindow.reset();
+    closeChooser();
     endCrossoverGesture();
 }
 

@@ -17,6 +17,7 @@
 #include "../views/scope/StereoScope.h"
 #include "ChooserWindow.h"
 #include "FrameClock.h"
+#include "HiddenWindowWatch.h"
 #include "layout/SizeRules.h"
 #include "layout/WindowLayout.h"
 #include "buttons/IconButton.h"
@@ -54,8 +55,9 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    /** The host's scale for the whole window: a window that it makes larger than the display it
-        opens on is brought back inside, once it is on the display (EditorSize.cpp). */
+    /** The host's scale for the whole window: a window that it makes larger than the room the
+        display it opens on has for it and the host's frame is brought back inside, at once and
+        again once it is on the display (EditorSize.cpp). */
     void setScaleFactor (float newScale) override;
     void parentHierarchyChanged() override;
 
@@ -149,16 +151,17 @@ private:
     /** Applies the current resize limits and then a size of at least the minimum, in one step. */
     void applySize (int width, int height);
 
-    /** The window brought inside the display it is on, as far as its minimum size allows. */
+    /** The window brought inside the room its display has for it, as far as its minimum size
+        allows. */
     void fitToDisplay();
 
     /** Posts fitToDisplay once a fit is asked for and the window is on a display. */
     void fitOnceOnDisplay();
 
-    /** The user area of the display the window is on (before it is on one, the display under the
-        mouse pointer, where the host is opening it) in the window's own pixels, which the host's
-        scale makes larger; 0 x 0 without a display. */
-    juce::Point<int> getDisplayAreaForWindow() const;
+    /** The room the display the window is on has for it and a host's frame around it, in the
+        window's own pixels, which the host's scale makes larger (getRoomOnDisplay). Before the
+        window is on a display, the main display's. 0 x 0 without a display. */
+    juce::Point<int> getRoomOnDisplay() const;
 
     LayoutInputs currentLayoutInputs();
     void placeCrossoverValues();
@@ -181,6 +184,15 @@ private:
         graph left open. */
     void closeEverythingOpened();
 
+    /** Closes the reference chooser, whichever it is (the system's, or the framework's dialog in
+        its window), with nothing chosen. */
+    void closeChooser();
+
+    /** Whether the window shows: it has a desktop window and it and its parents are visible, and
+        its frame clock runs (it stops once the display no longer shows the window, as when a host
+        hides a closed plug-in window). */
+    bool isWindowShown() const;
+
     TonmirraProcessor& processor;
     std::shared_ptr<vl::FontHolder> fontHolder;
     vl::LookAndFeel lookAndFeel;
@@ -197,6 +209,7 @@ private:
     DropOverlay dropOverlay;
     std::unique_ptr<ChooserWindow> chooserWindow;   // destroyed after the chooser that shows in it
     std::unique_ptr<juce::FileChooser> fileChooser;
+    HiddenWindowWatch chooserWatch { [this] { return isWindowShown(); }, [this] { closeChooser(); } };   // armed while the chooser is open
     bool refStripShown = false;
     int refStripAddedHeight = 0;
 

@@ -260,6 +260,20 @@ int getHeightWithoutRefStrip (const SizeInputs& in, int width, int height)
     return low;
 }
 
+juce::Point<int> getRoomOnDisplay (juce::Point<int> workArea, double scaleOnScreen)
+{
+    if (workArea.x <= 0 || workArea.y <= 0)
+        return {};
+
+    const auto scale = std::isfinite (scaleOnScreen) && scaleOnScreen > 0.0 ? scaleOnScreen : 1.0;
+    const auto room = [scale] (int pixels, int frame)
+    {
+        return juce::jmax (1, (int) std::floor ((double) (pixels - frame) / scale));
+    };
+
+    return { room (workArea.x, hostFrameWidth), room (workArea.y, hostFrameHeight) };
+}
+
 juce::Point<int> fitRestoredSize (const SizeInputs& in, juce::Point<int> size, juce::Point<int> available)
 {
     const auto limits = getResizeLimits (in);

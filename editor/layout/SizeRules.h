@@ -148,9 +148,24 @@ int getRefStripHeightAddedTo (const SizeInputs& in, int width, int heightWithout
     does not depend on when, or at which scale, the strip appeared. in: refStripShown true. */
 int getHeightWithoutRefStrip (const SizeInputs& in, int width, int height);
 
+/** What a host puts around a plug-in's window on the screen, in the display's pixels, which a
+    window that opens leaves room for. Down: a window manager's title bar (some 20 to 40) and the
+    host's own bars over the plug-in (some 30 to 100: a bypass and preset bar, a header), and a
+    bottom border. Across: the borders on either side. At 48 across, the design width 1220 still
+    opens whole on a screen 1280 wide. */
+inline constexpr int hostFrameWidth = 48;
+inline constexpr int hostFrameHeight = 128;
+
+/** The room a window that opens has on a display, in the window's own pixels: the display's work
+    area (its user area, in the display's pixels) less the host's frame, divided by the window's
+    scale on the screen (the host's scale and the display's) and rounded down; at least 1 x 1, so
+    that the minimum size decides on a display too small for it. 0 x 0 without a work area. A scale
+    that is no positive number counts as 1. */
+juce::Point<int> getRoomOnDisplay (juce::Point<int> workArea, double scaleOnScreen);
+
 /** A restored window size within the resize limits and, as far as the minimum size allows, within
-    the area the display has for it (in the window's own pixels; 0 x 0: no display). A size beyond
-    either is brought back inside, without the graph at the same aspect. */
+    the room the display has for it (getRoomOnDisplay; 0 x 0: no display). A size beyond either is
+    brought back inside, without the graph at the same aspect. */
 juce::Point<int> fitRestoredSize (const SizeInputs& in, juce::Point<int> size, juce::Point<int> available);
 
 /** Whether the per-frame reference check must lay the window out again for the pill: it is shown

@@ -22,6 +22,12 @@ void TipsWindow::update()
         window = std::make_unique<juce::TooltipWindow> (&owner, 500);
 }
 
+void TipsWindow::hideTip()
+{
+    if (window != nullptr)
+        window->hideTip();
+}
+
 bool TipsWindow::isBehindSetting() const
 {
     return shown != vl::getShowTips();

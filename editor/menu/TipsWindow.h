@@ -23,6 +23,9 @@ public:
     /** The setting changed since update() last applied it. */
     bool isBehindSetting() const;
 
+    /** Hides the tip that shows, if one does. */
+    void hideTip();
+
     /** The setting update() last applied. */
     bool isShown() const noexcept                     { return shown; }
 

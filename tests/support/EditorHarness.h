@@ -54,6 +54,7 @@ struct EditorTestAccess
     static OwnedCallOut& advancedCallOut (TonmirraEditor& e)         { return e.advancedCallOut; }
     static juce::FileChooser* fileChooser (TonmirraEditor& e)        { return e.fileChooser.get(); }
     static ChooserWindow* chooserWindow (TonmirraEditor& e)          { return e.chooserWindow.get(); }
+    static bool isChooserOpen (TonmirraEditor& e)                    { return e.chooserWatch.isArmed(); }
     static TipsWindow& tips (TonmirraEditor& e)                      { return e.tipsWindow; }
     static int refStripAddedHeight (TonmirraEditor& e)               { return e.refStripAddedHeight; }
     static bool sendingInLayout (TonmirraEditor& e)                  { return e.sendingInLayout; }

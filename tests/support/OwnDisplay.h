@@ -7,7 +7,7 @@
 // open): on a display that other tests share, that is whatever they happen to do at the time, not
 // what the window under test does; and a window another test opens can come up over the one under
 // the pointer. The test runner starts one before the framework opens its display when given
-// --own-display.
+// --own-display; the VST3 host test starts one of a given screen size for the window's fit to it.
 
 #include <csignal>
 #include <cstdlib>
@@ -23,9 +23,10 @@ namespace tn::test
 class OwnDisplay
 {
 public:
-    /** Starts Xvfb on a display number it picks itself and points DISPLAY at it; on failure
-        DISPLAY is left as it was and isRunning() is false. */
-    OwnDisplay()
+    /** Starts Xvfb with a screen of that size (width x height x depth) on a display number it
+        picks itself and points DISPLAY at it; on failure DISPLAY is left as it was and
+        isRunning() is false. */
+    explicit OwnDisplay (const char* screen = "1280x1024x24")
     {
         int pipeEnds[2];
 
@@ -39,8 +40,11 @@ public:
             // The server ends with the test, however the test ends (a crash, a time limit).
             prctl (PR_SET_PDEATHSIG, SIGTERM);
             close (pipeEnds[0]);
+            // Without the sanitizer's run-time that a sanitizer run preloads into the VST3 host
+            // test: the server's keymap compiler would end at its leak report, and the server with it.
+            unsetenv ("LD_PRELOAD");
             const auto fd = std::to_string (pipeEnds[1]);
-            execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+            execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen,
                     "-nolisten", "tcp", static_cast<char*> (nullptr));
             _exit (127);
         }

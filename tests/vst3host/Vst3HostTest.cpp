@@ -4,9 +4,10 @@
 // layout, reference file and link restored into a fresh instance), and that the module unloads
 // cleanly.
 //
-// Usage: tonmirra_vst3host <path of the .vst3 bundle> [--window CYCLES]. With --window only the
-// plug-in's window is checked (see WindowCheck.h), with CYCLES open-and-close cycles. Exits with 0
-// when every check passes.
+// Usage: tonmirra_vst3host <path of the .vst3 bundle> [--window CYCLES | --display]. With --window
+// only the plug-in's window is checked (see WindowCheck.h), with CYCLES open-and-close cycles; with
+// --display only the window's fit to its display, on an X server of the host's own with a screen of
+// 2560 x 1440. Exits with 0 when every check passes.
 
 #include "Checker.h"
 #include "FactoryCheck.h"
@@ -15,6 +16,8 @@
 #include "ProgramListCheck.h"
 #include "StallWatch.h"
 #include "WindowCheck.h"
+
+#include "support/OwnDisplay.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -500,7 +503,7 @@ namespace
 }
 
 //==============================================================================
-int run (const juce::File& bundle, int windowCycles)
+int run (const juce::File& bundle, int windowCycles, bool displayChecks)
 {
     Checker checker;
     // Well inside the tests' timeouts; the longest step (a window painted under the sanitizers on
@@ -511,7 +514,7 @@ int run (const juce::File& bundle, int windowCycles)
     {
         const juce::ScopedJuceInitialiser_GUI framework;
 
-        if (windowCycles == 0)
+        if (windowCycles == 0 && ! displayChecks)
             checkFactory (bundle, checker);
 
         juce::VST3PluginFormat format;
@@ -520,8 +523,12 @@ int run (const juce::File& bundle, int windowCycles)
         if (auto description = checkDescription (format, bundle, checker); description != nullptr && windowCycles > 0)
         {
             checkWindow (format, *description, checker);
-            checkWindowOnTheDisplay (format, *description, checker);
             checkWindowCycles (format, *description, windowCycles, checker);
+        }
+        else if (description != nullptr && displayChecks)
+        {
+            checkWindowOnTheDisplay (format, *description, checker);
+            checkWindowAtHostScales (format, *description, checker);
         }
         else if (description != nullptr)
         {
@@ -563,10 +570,11 @@ int run (const juce::File& bundle, int windowCycles)
 int main (int argc, char** argv)
 {
     const auto windowCycles = argc == 4 && juce::String (argv[2]) == "--window" ? juce::String (argv[3]).getIntValue() : 0;
+    const auto displayChecks = argc == 3 && juce::String (argv[2]) == "--display";
 
-    if (argc != 2 && windowCycles < 1)
+    if (argc != 2 && windowCycles < 1 && ! displayChecks)
     {
-        std::cerr << "usage: " << argv[0] << " <path of the .vst3 bundle> [--window CYCLES]" << std::endl;
+        std::cerr << "usage: " << argv[0] << " <path of the .vst3 bundle> [--window CYCLES | --display]" << std::endl;
         return 2;
     }
 
@@ -578,5 +586,19 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    return tn::vst3host::run (bundle, windowCycles);
+    // The display is started before the framework, or the plug-in's, opens one.
+    std::unique_ptr<tn::test::OwnDisplay> ownDisplay;
+
+    if (displayChecks)
+    {
+        ownDisplay = std::make_unique<tn::test::OwnDisplay> ("2560x1440x24");
+
+        if (! ownDisplay->isRunning())
+        {
+            std::cerr << "couldn't start an X server of 2560 x 1440 (Xvfb)" << std::endl;
+            return 2;
+        }
+    }
+
+    return tn::vst3host::run (bundle, windowCycles, displayChecks);
 }

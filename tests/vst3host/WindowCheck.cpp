@@ -450,6 +450,20 @@ namespace
         });
     }
 
+    /** The display the host test runs on for the checks of the window's fit to it. */
+    bool isDisplay2560x1440()
+    {
+        const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        return display != nullptr && display->userArea == juce::Rectangle<int> (0, 0, 2560, 1440);
+    }
+
+    /** Whether a window of that size on the screen, with the frame a host puts around it (its
+        borders, 48 across; its title and bars, 128 down), fits the 2560 x 1440 display. */
+    bool fitsWithTheHostsFrame (Size s)
+    {
+        return s.x > 0 && s.y > 0 && s.x + 48 <= 2560 && s.y + 128 <= 1440;
+    }
+
     /** Restores a state whose window was the user's own size (layout 4). */
     bool restoreWindowSize (juce::AudioPluginInstance& instance, Size size)
     {
@@ -493,10 +507,17 @@ void checkWindow (juce::VST3PluginFormat& format, const juce::PluginDescription&
     pump (100);
 
     {
+        // It opens again at that size where the display's work area has room for it and a host's
+        // frame (48 across, 128 down), else at as much as there is: on a screen 1280 wide, 1232.
+        // The top bar follows the scale: R(34 s), s = min (width / 1220, height / 540).
+        const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        const auto area = display != nullptr ? display->userArea : juce::Rectangle<int>();
+        const Size reopened { juce::jmin (1250, area.getWidth() - 48), juce::jmin (700, area.getHeight() - 128) };
+        const auto topBar = juce::roundToInt (34.0 * juce::jmin (reopened.x / 1220.0, reopened.y / 540.0));
         auto window = openWindow (*instance, checker);
 
         if (window != nullptr)
-            expectWindow (*instance, *window, { 1250, 700 }, 35, "the window opened again", checker);
+            expectWindow (*instance, *window, reopened, topBar, "the window opened again", checker);
     }
 
     pump (100);
@@ -505,18 +526,16 @@ void checkWindow (juce::VST3PluginFormat& format, const juce::PluginDescription&
 
 void checkWindowOnTheDisplay (juce::VST3PluginFormat& format, const juce::PluginDescription& description, Checker& checker)
 {
-    Checker::section ("window at the host's scale on the display");
-    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    Checker::section ("window at the host's scale 1.2 on the display");
+    test::prepareBareXServer();
 
-    if (! checker.expect (display != nullptr, "the host has a display"))
+    if (! checker.expect (isDisplay2560x1440(), "the host's display is 2560 x 1440"))
         return;
 
-    // The plug-in's window opens at 1.2 times its own size: of a display of W x H it can have
-    // W / 1.2 x H / 1.2 (not below its minimum of 1060 x 360).
+    // The plug-in's window opens at 1.2 times its own size: of the work area 2560 x 1440 less the
+    // host's frame 48 x 128 it can have 2512 / 1.2 x 1312 / 1.2, rounded down.
     constexpr float hostScale = 1.2f;
-    const auto area = display->userArea;
-    const Size fitted { juce::jmax (1060, (int) (area.getWidth() / hostScale)), (int) (area.getHeight() / hostScale) };
-    const auto inside = [&area] (Size s) { return s.x <= area.getWidth() && s.y <= area.getHeight(); };
+    const Size fitted { 2093, 1093 };
 
     auto instance = createInstance (format, description, checker);
 
@@ -541,9 +560,9 @@ void checkWindowOnTheDisplay (juce::VST3PluginFormat& format, const juce::Plugin
 
             const auto seen = waitForPluginWindow (*window);
             remembered = window->getViewSize();
-            checker.expect (inside (remembered) && inside (seen.size),
+            checker.expect (fitsWithTheHostsFrame (remembered) && fitsWithTheHostsFrame (seen.size),
                             when + ": the host's view is " + text (remembered) + " and the plug-in's window "
-                                + text (seen.size) + " on a display of " + text ({ area.getWidth(), area.getHeight() }));
+                                + text (seen.size) + ", with the host's frame inside 2560 x 1440");
 
             const auto saved = readSavedWindow (*instance);
             checker.expect (saved.width == fitted.x && saved.height == fitted.y,
@@ -570,6 +589,87 @@ void checkWindowOnTheDisplay (juce::VST3PluginFormat& format, const juce::Plugin
     checker.expect (HostWindow::requestsOffTheMessageThread == 0,
                     "the plug-in's window asked for new sizes on the host's message thread only ("
                         + juce::String (HostWindow::requestsOffTheMessageThread.load()) + " requests came on another thread)");
+    instance->releaseResources();
+}
+
+void checkWindowAtHostScales (juce::VST3PluginFormat& format, const juce::PluginDescription& description, Checker& checker)
+{
+    Checker::section ("a window made larger at the host's scale 1, opened at 1.5 and at 2");
+    test::prepareBareXServer();
+
+    if (! checker.expect (isDisplay2560x1440(), "the host's display is 2560 x 1440"))
+        return;
+
+    // Made 1616 x 953 by the user at the host's scale 1. Opened at 1.5 it would be 2424 x 1430 on
+    // the screen, with a host's bars and title more than the screen's 1440 down. The room it has
+    // is the work area less the frame 48 x 128, in its own pixels: at 1.5, 2512 / 1.5 = 1674.7
+    // and 1312 / 1.5 = 874.7, so 1616 x 874, 2424 x 1311 on the screen; at 2, 1256 x 656, 2512 x
+    // 1312 on the screen. The user can still make it larger by hand: 100 x 50 of its own pixels
+    // beyond that.
+    struct Case
+    {
+        float hostScale;
+        Size fitted, onScreen, larger;
+    };
+
+    const Case cases[] { { 1.5f, { 1616, 874 }, { 2424, 1311 }, { 2574, 1386 } },
+                         { 2.0f, { 1256, 656 }, { 2512, 1312 }, { 2712, 1412 } } };
+
+    auto instance = createInstance (format, description, checker);
+
+    if (instance == nullptr)
+        return;
+
+    instance->prepareToPlay (48000.0, 512);
+
+    for (const auto& c : cases)
+    {
+        const auto when = "opened at the host's scale " + juce::String (c.hostScale, 1);
+
+        {
+            auto window = openWindow (*instance, checker, 1.0f);
+
+            if (window == nullptr)
+                return;
+
+            waitForPluginWindow (*window);
+            window->resizeByHost ({ 1616, 953 });
+            waitForPluginWindow (*window);
+            const auto saved = readSavedWindow (*instance);
+            checker.expect (saved.width == 1616 && saved.height == 953,
+                            "made larger at the host's scale 1: the state saved the window as " + text ({ saved.width, saved.height }));
+        }
+
+        pump (100);
+
+        {
+            auto window = openWindow (*instance, checker, c.hostScale);
+
+            if (window == nullptr)
+                return;
+
+            const auto seen = waitForPluginWindow (*window);
+            checker.expect (window->getViewSize() == c.onScreen && seen.size == c.onScreen,
+                            when + ": the host's view is " + text (window->getViewSize()) + " and the plug-in's window "
+                                + text (seen.size) + ", expected " + text (c.onScreen));
+            checker.expect (fitsWithTheHostsFrame (seen.size),
+                            when + ": the plug-in's window " + text (seen.size) + " with the host's frame fits 2560 x 1440");
+
+            const auto saved = readSavedWindow (*instance);
+            checker.expect (saved.width == c.fitted.x && saved.height == c.fitted.y,
+                            when + ": the state saved the window as " + text ({ saved.width, saved.height })
+                                + ", expected " + text (c.fitted));
+
+            window->resizeByHost (c.larger);
+            const auto enlarged = waitForPluginWindow (*window);
+            checker.expect (window->getViewSize() == c.larger && enlarged.size == c.larger,
+                            when + ": made larger by the host to " + text (c.larger) + ", the host's view is "
+                                + text (window->getViewSize()) + " and the plug-in's window " + text (enlarged.size));
+        }
+
+        pump (100);
+    }
+
     instance->releaseResources();
 }
 

@@ -15,10 +15,16 @@ namespace tn::vst3host
     size change per request, the minimum size enforced), and the size kept across reopening. */
 void checkWindow (juce::VST3PluginFormat& format, const juce::PluginDescription& description, Checker& checker);
 
-/** A window restored larger than the display, opened at a host scale of 1.2 (as hosts with an
-    interface scale give it), fits the display; and it still does after a round at scale 1 in which
-    the host gives it the size its own window had. */
+/** On a 2560 x 1440 display: a window restored larger than the display, opened at a host scale
+    of 1.2 (as hosts with an interface scale give it), fits the display with a host's frame around
+    it; and it still does after a round at scale 1 in which the host gives it the size its own
+    window had. */
 void checkWindowOnTheDisplay (juce::VST3PluginFormat& format, const juce::PluginDescription& description, Checker& checker);
+
+/** On a 2560 x 1440 display: a window the user made larger at a host scale of 1, opened at 1.5
+    and at 2, fits the display with a host's frame around it, and the host can still make it
+    larger. */
+void checkWindowAtHostScales (juce::VST3PluginFormat& format, const juce::PluginDescription& description, Checker& checker);
 
 /** Opens, drives, resizes and closes the window the given number of times while an audio thread
     plays a reference file restored through the state: the threads come back to what they were,

@@ -46,7 +46,7 @@ TEST (EditorSizeState, RestoresSavedTrees)
     const auto keys = [] (std::initializer_list<juce::NamedValueSet::NamedValue> list) { return juce::NamedValueSet (list); };
 
     const std::vector<RestoreCase> cases {
-        { "user size", keys ({ { "layout", 4 }, { "width", 1250 }, { "height", 700 } }), 1250, 700, {} },
+        { "user size", keys ({ { "layout", 4 }, { "width", 1230 }, { "height", 700 } }), 1230, 700, {} },
         { "panel size", keys ({ { "layout", 3 }, { "width", 1250 }, { "height", 700 } }), 1220, 540, {} },
         { "below the minimum", keys ({ { "layout", 4 }, { "width", 900 }, { "height", 300 } }), 1060, 360, {} },
         { "no keys", keys ({}), 1220, 540, {} },
@@ -85,11 +85,17 @@ juce::Rectangle<int> displayArea()
     return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
 }
 
+/** The room a window opening at that scale has there: the area less a host's frame. */
+juce::Point<int> roomOnDisplay (double scale)
+{
+    return getRoomOnDisplay ({ displayArea().getWidth(), displayArea().getHeight() }, scale);
+}
+
 TEST (EditorSizeState, RestoredSizesStayWithinTheLimitsAndTheDisplay)
 {
-    const auto area = displayArea();
-    const auto maxWidth = juce::jmin (3600, area.getWidth());
-    const auto maxHeight = juce::jmin (1800, area.getHeight());
+    const auto room = roomOnDisplay (1.0);
+    const auto maxWidth = juce::jmin (3600, room.x);
+    const auto maxHeight = juce::jmin (1800, room.y);
     const auto nan = std::numeric_limits<double>::quiet_NaN();
 
     const struct
@@ -97,7 +103,7 @@ TEST (EditorSizeState, RestoredSizesStayWithinTheLimitsAndTheDisplay)
         juce::var width, height;
         int expectedWidth, expectedHeight;
     } cases[] {
-        { 1250, 700, 1250, 700 },
+        { 1230, 700, 1230, 700 },
         { 6000, 3000, maxWidth, maxHeight },
         { 1.0e9, 700, maxWidth, 700 },
         { 2147483647, 2147483647, maxWidth, maxHeight },
@@ -120,7 +126,7 @@ TEST (EditorSizeState, RestoredSizesStayWithinTheLimitsAndTheDisplay)
         EXPECT_EQ (e.getHeight(), c.expectedHeight);
     }
 
-    // Without the graph the window keeps its panels' aspect inside the display.
+    // Without the graph the window keeps its panels' aspect inside the display's room.
     EditorHarness h (juce::AudioProcessor::wrapperType_VST3, false);
     h.processor->uiState.setProperty ("showGraph", false, nullptr);
     h.processor->uiState.setProperty ("layout", 4, nullptr);
@@ -128,41 +134,47 @@ TEST (EditorSizeState, RestoredSizesStayWithinTheLimitsAndTheDisplay)
     h.processor->uiState.setProperty ("height", 3000, nullptr);
     auto& e = h.open();
     const auto* constrainer = e.getConstrainer();
-    EXPECT_LE (e.getWidth(), area.getWidth());
-    EXPECT_LE (e.getHeight(), area.getHeight());
+    EXPECT_LE (e.getWidth(), room.x);
+    EXPECT_LE (e.getHeight(), room.y);
     EXPECT_GE (e.getWidth(), constrainer->getMinimumWidth());
     EXPECT_NEAR ((double) e.getWidth() / e.getHeight(), constrainer->getFixedAspectRatio(), 2.0 / e.getHeight());
 }
 
 TEST (EditorSizeState, AHostScaleThatTakesTheWindowOffTheDisplayShrinksIt)
 {
-    // As a host's wrapper holds it: inside the wrapper's own window, which the host gives its
-    // scale before it puts it on the display. The window is fitted once it is on the display (before
-    // that, the framework runs the plug-in's messages on a thread of its own, not the host's). At 1.2
-    // the display holds 1/1.2 of its pixels of the window's own.
+    // As a host's wrapper holds it: inside the wrapper's own window, here not yet on screen, so
+    // the display is the main one. The window opens at the room the display has for it at scale 1
+    // (the area less a host's frame); at 1.2 it has 1/1.2 of that in its own pixels, at once, as
+    // the wrapper gives the scale before it asks for the size. Once the host has put the window on
+    // the display it is fitted there again, after the wrapper has given it its size anew (before
+    // that, the framework runs the plug-in's messages on a thread of its own, not the host's).
     const auto area = displayArea();
+    const auto atOne = roomOnDisplay (1.0), atScale = roomOnDisplay (1.2f);
     EditorHarness h (juce::AudioProcessor::wrapperType_VST3, false);
     h.processor->uiState.setProperty ("layout", 4, nullptr);
     h.processor->uiState.setProperty ("width", area.getWidth(), nullptr);
     h.processor->uiState.setProperty ("height", area.getHeight(), nullptr);
     TonmirraEditor e (*h.processor);
-    ASSERT_EQ (e.getBounds().getBottomRight(), area.getBottomRight() - area.getPosition());
+    ASSERT_EQ (e.getBounds().getBottomRight(), atOne);
 
     e.setScaleFactor (1.2f);
+    const juce::Point<int> fitted { juce::jmax (1060, atScale.x), atScale.y };
+    EXPECT_EQ (e.getBounds().getBottomRight(), fitted);
     pumpMessages (5);
-    EXPECT_EQ (e.getBounds().getBottomRight(), area.getBottomRight() - area.getPosition()) << "fitted before it was on the display";
+    EXPECT_EQ (e.getBounds().getBottomRight(), fitted);
+    EXPECT_EQ ((int) h.processor->uiState.getProperty ("width"), e.getWidth());
 
-    // On the display it takes the display's pixels, to within one of the window's own.
+    // On the display, to within one of the window's own pixels (the display's are whole): as
+    // high as the room at scale 1 allows, as wide as the room or the window's minimum width.
     e.addToDesktop (0);
     pumpMessages (5);
-    EXPECT_NEAR (e.getWidth(), area.getWidth() / 1.2, 1.0);
-    EXPECT_NEAR (e.getHeight(), area.getHeight() / 1.2, 1.0);
-    EXPECT_EQ ((int) h.processor->uiState.getProperty ("width"), e.getWidth());
+    EXPECT_NEAR (e.getWidth(), fitted.x, 1.0);
+    EXPECT_NEAR (e.getHeight(), fitted.y, 1.0);
     ASSERT_NE (e.getPeer(), nullptr);
-    EXPECT_LE (e.getPeer()->getBounds().getWidth(), area.getWidth());
-    EXPECT_LE (e.getPeer()->getBounds().getHeight(), area.getHeight());
+    EXPECT_NEAR (e.getPeer()->getBounds().getWidth(), fitted.x * 1.2, 1.5);
+    EXPECT_LE (e.getPeer()->getBounds().getHeight(), atOne.y);
 
-    // Back at 1 the window is inside the display already and keeps its size.
+    // Back at 1 the window is inside the room already and keeps its size.
     const auto size = e.getBounds().getBottomRight();
     e.setScaleFactor (1.0f);
     pumpMessages (5);
@@ -374,15 +386,16 @@ TEST (EditorSizeState, RestoredSizeDoesNotDependOnWhenTheFileLoads)
 TEST (EditorSizeState, TheStoredHeightDoesNotDependOnTheScaleTheStripAppearedAt)
 {
     // The window's size when the file comes in (the strip adds its height at that scale), and the
-    // size the user gives it afterwards, which it reopens at, in this instance and in a new one.
+    // size the user gives it afterwards, which it reopens at, in this instance and in a new one
+    // (sizes a window opening on the tests' screen of 1280 x 1024 has room for, 1232 x 896).
     const struct
     {
         const char* name;
         juce::Point<int> whenLoaded, resizedTo;
     } cases[] {
-        { "loaded at scale 1, enlarged", { 1220, 540 }, { 1280, 1000 } },
+        { "loaded at scale 1, enlarged", { 1220, 540 }, { 1232, 890 } },
         { "loaded at a larger scale, shrunk", { 1280, 900 }, { 1220, 664 } },
-        { "loaded at a larger scale, taller", { 1280, 700 }, { 1240, 1000 } },
+        { "loaded at a larger scale, taller", { 1280, 700 }, { 1226, 890 } },
     };
 
     for (const auto& c : cases)

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace
@@ -429,6 +430,70 @@ TEST_F (SizeRules, RestoredSizesFitTheLimitsAndTheDisplay)
 
     for (const auto& c : cases)
         EXPECT_EQ (tn::fitRestoredSize (inputs (1.0f, c.on), c.size, c.available), c.fitted) << c.what;
+}
+
+TEST_F (SizeRules, TheRoomOnADisplayLeavesTheHostsFrame)
+{
+    // The work area less 48 across and 128 down, divided by the window's scale on the screen and
+    // rounded down.
+    struct Case
+    {
+        const char* what;
+        juce::Point<int> workArea;
+        double scale;
+        juce::Point<int> room;
+    };
+
+    const Case cases[] {
+        { "2560 x 1440 at 1", { 2560, 1440 }, 1.0, { 2512, 1312 } },
+        { "2560 x 1440 at 1.5: 2512 / 1.5 = 1674.7, 1312 / 1.5 = 874.7", { 2560, 1440 }, 1.5, { 1674, 874 } },
+        { "2560 x 1440 at 2", { 2560, 1440 }, 2.0, { 1256, 656 } },
+        { "1280 x 1024 at 1: the design width 1220 fits", { 1280, 1024 }, 1.0, { 1232, 896 } },
+        { "1920 x 1050 (a panel below) at 1.25: 1872 / 1.25 = 1497.6, 922 / 1.25 = 737.6", { 1920, 1050 }, 1.25, { 1497, 737 } },
+        { "smaller than the frame", { 40, 100 }, 1.0, { 1, 1 } },
+        { "no work area", { 0, 0 }, 1.5, { 0, 0 } },
+        { "a scale of 0 counts as 1", { 1280, 1024 }, 0.0, { 1232, 896 } },
+        { "a scale of no number counts as 1", { 1280, 1024 }, std::numeric_limits<double>::quiet_NaN(), { 1232, 896 } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (tn::getRoomOnDisplay (c.workArea, c.scale), c.room) << c.what;
+}
+
+TEST_F (SizeRules, AWindowThatOpensFitsItsDisplayWithTheHostsFrame)
+{
+    // A window the user made 1616 x 953 at a host's scale of 1, on a work area of 2560 x 1440, and
+    // opened again at 1, 1.5 and 2; and the default window at 1.5 and 2.2. Each fits the room
+    // (see above) as far as the minimum size 1060 x 360 allows, and that times the scale plus
+    // the frame fits the work area: at 1.5, 1616 x 874 is 2424 x 1311 on the screen, with the
+    // frame 2472 x 1439.
+    struct Case
+    {
+        const char* what;
+        juce::Point<int> size;
+        double scale;
+        juce::Point<int> fitted;
+    };
+
+    const Case cases[] {
+        { "1616 x 953 at 1", { 1616, 953 }, 1.0, { 1616, 953 } },
+        { "1616 x 953 at 1.5", { 1616, 953 }, 1.5, { 1616, 874 } },
+        { "1616 x 953 at 2", { 1616, 953 }, 2.0, { 1256, 656 } },
+        { "the default at 1.5", { 1220, 540 }, 1.5, { 1220, 540 } },
+        { "the default at 2.2: 2512 / 2.2 = 1141.8, 1312 / 2.2 = 596.4", { 1220, 540 }, 2.2, { 1141, 540 } },
+        { "the default at 3: the minimum width", { 1220, 540 }, 3.0, { 1060, 437 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto fitted = tn::fitRestoredSize (inputs (1.0f, {}), c.size, tn::getRoomOnDisplay ({ 2560, 1440 }, c.scale));
+        EXPECT_EQ (fitted, c.fitted) << c.what;
+
+        if (fitted.x > 1060)
+            EXPECT_LE (fitted.x * c.scale + tn::hostFrameWidth, 2560.0) << c.what;
+
+        EXPECT_LE (fitted.y * c.scale + tn::hostFrameHeight, 1440.0) << c.what;
+    }
 }
 
 TEST_F (SizeRules, PillRelayoutOnlyForAShownPill)
