@@ -62,7 +62,7 @@ public:
     {
         pointer.reset();
         window.reset();
-        pumpUntil ([this] { return ! processor.isLoading(); }, 60000);
+        EXPECT_TRUE (pumpUntil ([this] { return ! processor.isLoading(); }, 60000)) << "the loader never finished";
     }
 
     TonmirraProcessor processor;

@@ -10,6 +10,8 @@
 // requests after it answers the counter's own connection). Include it last: the system's headers
 // define plain names.
 
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <X11/extensions/record.h>
@@ -148,10 +150,12 @@ private:
                 XRecordProcessReplies (data);
 
                 if (markerSeen)
-                    break;
+                    return;
 
                 poll (&connection, 1, 10);
             }
+
+            ADD_FAILURE() << "the X server did not record the request counter's own marker within 5 s: the counts are not known";
         }
     }
 

@@ -4,6 +4,8 @@
 #include "Instances.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <iostream>
 #include <malloc.h>
 #include <cmath>
 #include <functional>
@@ -53,9 +55,17 @@ namespace
         {
             auto done = std::make_shared<std::atomic<bool>> (false);
             juce::MessageManager::callAsync ([done] { *done = true; });
+            const Deadline deadline (30.0);
 
-            for (int i = 0; i < 400 && ! *done; ++i)
+            while (! *done && ! deadline.passed())
                 pump (5);
+
+            if (! *done)
+            {
+                // Closing the window now would leave such a call a window that is gone.
+                std::cerr << "FAILED: the messages posted before a window closed did not run within 30 s" << std::endl;
+                std::abort();
+            }
         }
     }
 

@@ -370,10 +370,10 @@ TEST (EditorSizeState, RestoredSizeDoesNotDependOnWhenTheFileLoads)
         restoreState (*h.processor, state);
 
         if (waitForTheFile)
-            pumpUntil ([&] { return h.processor->hasReference(); }, 5000);
+            EXPECT_TRUE (pumpUntil ([&] { return h.processor->hasReference(); }, 5000)) << "the reference never loaded";
 
         h.open();
-        pumpUntil ([&] { return h.processor->hasReference(); }, 5000);
+        EXPECT_TRUE (pumpUntil ([&] { return h.processor->hasReference(); }, 5000)) << "the reference never loaded";
         h.frame();
         h.frame();
         return juce::Point<int> (h.editor->getWidth(), h.editor->getHeight());

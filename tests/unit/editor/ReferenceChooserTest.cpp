@@ -69,7 +69,7 @@ struct ReferenceChooser : ::testing::Test
         h.editor->setTopLeftPosition (screen.getX() + 20, screen.getY() + 20);
         h.frame();
         h.editor->toFront (true);
-        pumpUntil ([] { return juce::Process::isForegroundProcess(); }, 3000);
+        EXPECT_TRUE (pumpUntil ([] { return juce::Process::isForegroundProcess(); }, 3000)) << "the window never came to the front";
         pointer.moveTo (away);
         pumpMessages (50);
     }

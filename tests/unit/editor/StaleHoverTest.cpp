@@ -37,7 +37,7 @@ struct StaleHover : ::testing::Test
         // top left; tips show in the application in front, which the window makes this one.
         h.editor->setTopLeftPosition (screen.getX() + 40, screen.getBottom() - h.editor->getHeight() - 4);
         h.editor->toFront (true);
-        pumpUntil ([] { return juce::Process::isForegroundProcess(); }, 3000);
+        EXPECT_TRUE (pumpUntil ([] { return juce::Process::isForegroundProcess(); }, 3000)) << "the window never came to the front";
 
         // Off the window first, so that the window hears the pointer come in.
         pointer.moveTo (away);
