@@ -7,6 +7,7 @@
 #include "support/MeterSignals.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 #include <cmath>
 #include <limits>
