@@ -4,6 +4,7 @@
 #include "engine/files/Mpg123AudioFormat.h"
 #include "engine/files/AudioFormats.h"
 #include "engine/reference/ReferenceLoader.h"
+#include "support/FfmpegDecode.h"
 #include "support/ReferenceFiles.h"
 
 #include <gtest/gtest.h>
@@ -16,25 +17,6 @@ namespace tn::test
 {
 namespace
 {
-
-/** ffmpeg's decode of a file as interleaved 32-bit floats; empty when ffmpeg fails. */
-std::vector<float> decodeWithFfmpeg (const juce::File& file)
-{
-    const auto raw = file.withFileExtension ("ffmpeg.raw");
-    juce::ChildProcess ffmpeg;
-
-    if (! ffmpeg.start (juce::StringArray { "ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", file.getFullPathName(),
-                                            "-f", "f32le", "-c:a", "pcm_f32le", raw.getFullPathName() })
-        || ! ffmpeg.waitForProcessToFinish (60000) || ffmpeg.getExitCode() != 0)
-        return {};
-
-    juce::MemoryBlock bytes;
-    raw.loadFileAsData (bytes);
-    raw.deleteFile();
-    std::vector<float> samples (bytes.getSize() / sizeof (float));
-    bytes.copyTo (samples.data(), 0, samples.size() * sizeof (float));
-    return samples;
-}
 
 juce::String couldNotRead (const juce::File& file)
 {

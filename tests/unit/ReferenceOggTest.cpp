@@ -1,0 +1,221 @@
+// Ogg Vorbis reference files are read link by link to the end that decoding gives, in both roles
+// a file plays: chained files (streams one after another, as joined files and stream recordings
+// are, each with its own channels and rate), and files whose pages claim wrong sample counts
+// (granule positions, which the framework's reader took the length from). Lengths are compared
+// with what ffmpeg decodes, and the audio with what the reader decodes from each link alone.
+
+#include "engine/files/AudioFormats.h"
+#include "support/FfmpegDecode.h"
+#include "support/FileRoles.h"
+#include "support/OggPages.h"
+#include "support/ReferenceFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace tn::test
+{
+namespace
+{
+
+/** One stream of a chain: three seconds or so of programme from ffmpeg's libvorbis encoder, with
+    how many frames ffmpeg decodes from it. (A stream on one page of audio is no oracle: ffmpeg
+    leaves its end untrimmed.) */
+struct OggLink
+{
+    juce::File file;
+    juce::MemoryBlock bytes;
+    int frames = -1;
+};
+
+OggLink renderOggLink (const juce::File& folder, int channels, double rate, int index)
+{
+    // Scenes of another length in every link, so that no two links hold the same audio.
+    auto audio = makeProgramme (rate, 0.375 + 0.02 * index);
+
+    if (channels == 1)
+        audio.setSize (1, audio.getNumSamples(), true);
+
+    OggLink link;
+    link.file = folder.getChildFile ("link " + juce::String (index) + ".ogg");
+
+    if (writeConverted (link.file, audio, rate, "ffmpeg -nostdin -loglevel error -y -i {in} -c:a libvorbis {out}"))
+    {
+        link.file.loadFileAsData (link.bytes);
+        link.frames = ffmpegFrameCount (link.file);
+    }
+
+    return link;
+}
+
+/** True when the audio holds part's samples from the position, bit for bit, in both channels. */
+bool holdsAt (const juce::AudioBuffer<float>& audio, int position, const juce::AudioBuffer<float>& part, int count)
+{
+    if (position + count > audio.getNumSamples() || count > part.getNumSamples())
+        return false;
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < count; ++i)
+            if (audio.getSample (ch, position + i) != part.getSample (ch, i))
+                return false;
+
+    return true;
+}
+
+struct ChainCase
+{
+    const char* name;
+    std::vector<std::pair<int, double>> links;  // channels and rate of each
+    bool lastCutInItsHeaders;                   // the last link keeps only its first page
+    const char* refusal;                        // "{}" the file's name; nullptr when it loads
+};
+
+// Every link is read with its own channels (a mono link in both, as a mono file), to the length
+// ffmpeg decodes from the links one by one, holding what each link decodes to alone. A link at
+// another rate is refused, naming both rates, rather than played at the first link's rate; a
+// link that ends inside its headers adds nothing.
+TEST (ReferenceOggChains, EveryLinkIsReadWithItsOwnChannels)
+{
+    const ChainCase cases[] {
+        { "stereo then mono.ogg", { { 2, 44100.0 }, { 1, 44100.0 } }, false, nullptr },
+        { "mono then stereo.ogg", { { 1, 44100.0 }, { 2, 44100.0 } }, false, nullptr },
+        { "three links.ogg", { { 2, 48000.0 }, { 1, 48000.0 }, { 2, 48000.0 } }, false, nullptr },
+        { "a link at another rate.ogg", { { 2, 44100.0 }, { 1, 22050.0 } }, false,
+          "{} changes its sample rate partway (44100 Hz, then 22050 Hz)." },
+        { "a link at another rate after a mono one.ogg", { { 1, 48000.0 }, { 2, 44100.0 } }, false,
+          "{} changes its sample rate partway (48000 Hz, then 44100 Hz)." },
+        { "a link that ends inside its headers.ogg", { { 2, 44100.0 }, { 1, 44100.0 } }, true, nullptr },
+    };
+
+    const auto folder = makeTempFolder ("ogg chains");
+    juce::AudioFormatManager formats;
+    registerAudioFormats (formats);
+    int index = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::MemoryBlock chain;
+        std::vector<OggLink> links;
+
+        for (const auto& [channels, rate] : c.links)
+        {
+            links.push_back (renderOggLink (folder, channels, rate, index++));
+            ASSERT_GT (links.back().frames, 0);
+        }
+
+        if (c.lastCutInItsHeaders)
+        {
+            const auto first = oggPages (links.back().bytes).front();
+            links.back().bytes.setSize (first.size);
+        }
+
+        for (const auto& link : links)
+            chain.append (link.bytes.getData(), link.bytes.getSize());
+
+        const auto file = writeBytes (folder, c.name, chain);
+        const auto read = readInBothRoles (file, formats, c.name);
+
+        if (c.refusal != nullptr)
+        {
+            EXPECT_EQ (read.reference.error, juce::String (c.refusal).replace ("{}", file.getFileName()));
+            EXPECT_EQ (read.reference.audio, nullptr);
+            EXPECT_TRUE (read.mix.error.startsWith ("couldn't read " + file.getFullPathName() + ": its sample rate changes partway"))
+                << read.mix.error;
+            continue;
+        }
+
+        ASSERT_TRUE (read.loadedAlike()) << read.reference.error << " / " << read.mix.error;
+        const auto& audio = *read.reference.audio;
+        int position = 0;
+
+        for (size_t i = 0; i < links.size() - (c.lastCutInItsHeaders ? 1 : 0); ++i)
+        {
+            const auto alone = readInBothRoles (links[i].file, formats, links[i].file.getFileName()).reference;
+            ASSERT_NE (alone.audio, nullptr) << alone.error;
+            ASSERT_EQ (alone.audio->getNumSamples(), links[i].frames) << "link " << i;
+            EXPECT_TRUE (holdsAt (audio, position, *alone.audio, links[i].frames)) << "link " << i;
+            position += links[i].frames;
+        }
+
+        EXPECT_EQ (audio.getNumSamples(), position);
+        EXPECT_EQ (read.reference.sampleRate, c.links.front().second);
+    }
+}
+
+struct GranuleCase
+{
+    const char* name;
+    bool middlePage;      // else the last page
+    juce::int64 granule;
+};
+
+// The samples a page claims decide no length: a song of three seconds is read whole whatever its
+// pages say (the framework's reader took the last page's claim, in 32 bits: 50,000 frames of a
+// file claiming 2^32 + 50,000, 1,000 of one claiming 1,000, "has no audio." or "is longer than
+// 20 minutes." for huge and negative claims). Each file reads as ffmpeg decodes it, the samples
+// of the true file, give or take one packet (libvorbis's own reading of a false claim): a last
+// page's claim below where its last packet starts is an end trim that libvorbis clamps to that
+// packet and ffmpeg leaves out, one above the samples decoded leaves the true file's trim of its
+// padding undone, and a middle page's claim below zero makes libvorbis drop that page's last
+// packet.
+TEST (ReferenceOggGranules, TheLengthIsWhatDecodingGives)
+{
+    constexpr int lastPacket = 1024;   // the samples of one long block at these settings
+
+    const GranuleCase cases[] {
+        { "last page at 2^32 + 50000.ogg", false, (juce::int64 (1) << 32) + 50000 },
+        { "last page at 1000.ogg", false, 1000 },
+        { "last page at 2^62.ogg", false, juce::int64 (1) << 62 },
+        { "last page at -5.ogg", false, -5 },
+        { "middle page at 2^62.ogg", true, juce::int64 (1) << 62 },
+        { "middle page at -1000.ogg", true, -1000 },
+    };
+
+    const auto folder = makeTempFolder ("ogg granules");
+    juce::AudioFormatManager formats;
+    registerAudioFormats (formats);
+
+    const auto clean = renderOggLink (folder, 2, 44100.0, 0);
+    const auto pages = oggPages (clean.bytes);
+    ASSERT_GE (pages.size(), 5u);
+    const auto truth = readInBothRoles (clean.file, formats, "clean.ogg");
+    ASSERT_TRUE (truth.loadedAlike()) << truth.reference.error << " / " << truth.mix.error;
+    ASSERT_EQ (truth.reference.audio->getNumSamples(), clean.frames);
+    ASSERT_EQ (granuleOf (clean.bytes, pages.back()), clean.frames);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto& page = c.middlePage ? pages[pages.size() / 2] : pages.back();
+        const auto file = writeBytes (folder, c.name, withGranule (clean.bytes, page, c.granule));
+        const auto read = readInBothRoles (file, formats, c.name);
+        ASSERT_TRUE (read.loadedAlike()) << read.reference.error << " / " << read.mix.error;
+
+        const auto length = read.reference.audio->getNumSamples();
+        const auto ffmpeg = ffmpegFrameCount (file);
+        EXPECT_NEAR (length, ffmpeg, lastPacket);
+        EXPECT_NEAR (length, clean.frames, lastPacket);
+
+        // The true file's samples, but for one packet at a middle page's false claim, which
+        // libvorbis drops where it is below what the pages before it hold (ffmpeg does not).
+        const auto& audio = *read.reference.audio;
+        const auto& whole = *truth.reference.audio;
+        const auto intact = c.middlePage ? (int) granuleOf (clean.bytes, page) - lastPacket : juce::jmin (length, clean.frames);
+        EXPECT_TRUE (holdsAt (audio, 0, whole, intact));
+
+        if (c.middlePage)
+        {
+            const auto tail = length - intact - lastPacket;
+            juce::AudioBuffer<float> wholeTail (2, tail);
+
+            for (int ch = 0; ch < 2; ++ch)
+                wholeTail.copyFrom (ch, 0, whole, ch, clean.frames - tail, tail);
+
+            EXPECT_TRUE (holdsAt (audio, length - tail, wholeTail, tail));
+        }
+
+    }
+}
+
+} // namespace
+} // namespace tn::test
