@@ -79,6 +79,13 @@ ReferenceSlot loadReferenceFile (const juce::File& file, juce::AudioFormatManage
     slot.path = file.getFullPathName();
     const auto fileName = file.getFileName();
 
+    // A file that is not there (a drive not mounted, a folder renamed) is not one no format reads.
+    if (! file.exists())
+    {
+        slot.error = fileName + " wasn't found.";
+        return slot;
+    }
+
     auto decoded = decodeAudioFile (openAudioFile (file, formats, cancel), cancel);
 
     if (decoded.problem != AudioFileProblem::none)
