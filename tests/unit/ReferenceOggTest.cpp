@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace tn::test
 {
 namespace
@@ -139,6 +141,42 @@ TEST (ReferenceOggChains, EveryLinkIsReadWithItsOwnChannels)
 
         EXPECT_EQ (audio.getNumSamples(), position);
         EXPECT_EQ (read.reference.sampleRate, c.links.front().second);
+    }
+}
+
+// A reader asked for samples anywhere (across a link's end too) gives what reading the chain
+// from its start gives there.
+TEST (ReferenceOggChains, ReadsAtAnyPositionAsFromTheStart)
+{
+    const auto folder = makeTempFolder ("ogg positions");
+    const auto stereo = renderOggLink (folder, 2, 44100.0, 0), mono = renderOggLink (folder, 1, 44100.0, 1);
+    auto bytes = stereo.bytes;
+    bytes.append (mono.bytes.getData(), mono.bytes.getSize());
+    const auto file = writeBytes (folder, "chain.ogg", bytes);
+
+    juce::AudioFormatManager formats;
+    registerAudioFormats (formats);
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    ASSERT_NE (reader, nullptr);
+    const auto length = (int) reader->lengthInSamples;
+    ASSERT_EQ (length, stereo.frames + mono.frames);
+    EXPECT_EQ (reader->numChannels, 2u);
+
+    juce::AudioBuffer<float> whole (2, length);
+    ASSERT_TRUE (reader->read (&whole, 0, length, 0, true, true));
+
+    struct Piece { int start, count; };
+
+    for (const auto [start, count] : { Piece { stereo.frames - 3000, 6000 }, Piece { 17, 5000 }, Piece { length - 100, 400 },
+                                       Piece { 0, 10 }, Piece { stereo.frames + 1, 1 } })
+    {
+        juce::AudioBuffer<float> piece (2, count);
+        ASSERT_TRUE (reader->read (&piece, 0, count, start, true, true)) << start;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ (piece.getSample (ch, i), start + i < length ? whole.getSample (ch, start + i) : 0.0f)
+                    << "from " << start << ", sample " << i;
     }
 }
 
