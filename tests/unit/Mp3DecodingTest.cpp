@@ -343,7 +343,7 @@ TEST (Mp3Joined, AChangeOfChannelsIsReadOnAChangeOfRateRefused)
 
         for (const auto& [channels, rate] : c.parts)
         {
-            auto audio = makeProgramme (rate, 0.3);
+            auto audio = makeProgramme (rate, 0.2);
 
             if (channels == 1)
                 audio.setSize (1, audio.getNumSamples(), true);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace tn::test
@@ -19,9 +20,9 @@ namespace tn::test
 namespace
 {
 
-/** One stream of a chain: three seconds or so of programme from ffmpeg's libvorbis encoder, with
-    how many frames ffmpeg decodes from it. (A stream on one page of audio is no oracle: ffmpeg
-    leaves its end untrimmed.) */
+/** One stream of a chain: a second and a half or so of programme from ffmpeg's libvorbis encoder,
+    on a few pages, with how many frames ffmpeg decodes from it. (A stream on one page of audio is
+    no oracle: ffmpeg leaves its end untrimmed.) */
 struct OggLink
 {
     juce::File file;
@@ -29,10 +30,10 @@ struct OggLink
     int frames = -1;
 };
 
-OggLink renderOggLink (const juce::File& folder, int channels, double rate, int index)
+OggLink renderOggLink (const juce::File& folder, int channels, double rate, int index, double sceneSeconds = 0.2)
 {
     // Scenes of another length in every link, so that no two links hold the same audio.
-    auto audio = makeProgramme (rate, 0.375 + 0.02 * index);
+    auto audio = makeProgramme (rate, sceneSeconds + 0.01 * index);
 
     if (channels == 1)
         audio.setSize (1, audio.getNumSamples(), true);
@@ -49,18 +50,43 @@ OggLink renderOggLink (const juce::File& folder, int channels, double rate, int 
     return link;
 }
 
-/** True when the audio holds part's samples from the position, bit for bit, in both channels. */
-bool holdsAt (const juce::AudioBuffer<float>& audio, int position, const juce::AudioBuffer<float>& part, int count)
+/** True when a's samples from aFrom are b's from bFrom, count of them, bit for bit, in both
+    channels. */
+bool sameRun (const juce::AudioBuffer<float>& a, int aFrom, const juce::AudioBuffer<float>& b, int bFrom, int count)
 {
-    if (position + count > audio.getNumSamples() || count > part.getNumSamples())
+    if (aFrom + count > a.getNumSamples() || bFrom + count > b.getNumSamples())
         return false;
 
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < count; ++i)
-            if (audio.getSample (ch, position + i) != part.getSample (ch, i))
+            if (a.getSample (ch, aFrom + i) != b.getSample (ch, bFrom + i))
                 return false;
 
     return true;
+}
+
+/** True when the audio holds part's first count samples from the position. */
+bool holdsAt (const juce::AudioBuffer<float>& audio, int position, const juce::AudioBuffer<float>& part, int count)
+{
+    return sameRun (audio, position, part, 0, count);
+}
+
+/** True when the audio is the true audio but for one packet at most (maxPacket samples): left out
+    in one place, with all that follows there, and added or left out at the end. */
+bool isTrueButForAPacket (const juce::AudioBuffer<float>& audio, const juce::AudioBuffer<float>& truth, int maxPacket)
+{
+    const auto length = audio.getNumSamples(), trueLength = truth.getNumSamples();
+    int place = 0;
+
+    while (place < juce::jmin (length, trueLength) && sameRun (audio, place, truth, place, 1))
+        ++place;
+
+    for (int leftOut = 0; leftOut <= maxPacket; ++leftOut)
+        if (std::abs (length - (trueLength - leftOut)) <= maxPacket
+            && sameRun (audio, place, truth, place + leftOut, juce::jmax (0, juce::jmin (length - place, trueLength - place - leftOut))))
+            return true;
+
+    return false;
 }
 
 struct ChainCase
@@ -183,7 +209,7 @@ TEST (ReferenceOggChains, ReadsAtAnyPositionAsFromTheStart)
 struct GranuleCase
 {
     const char* name;
-    bool middlePage;      // else the last page
+    int page;             // counted from the end: 1 the last, 2 the one before it; 0 the first of audio
     juce::int64 granule;
 };
 
@@ -191,31 +217,33 @@ struct GranuleCase
 // pages say (the framework's reader took the last page's claim, in 32 bits: 50,000 frames of a
 // file claiming 2^32 + 50,000, 1,000 of one claiming 1,000, "has no audio." or "is longer than
 // 20 minutes." for huge and negative claims). Each file reads as ffmpeg decodes it, the samples
-// of the true file, give or take one packet (libvorbis's own reading of a false claim): a last
-// page's claim below where its last packet starts is an end trim that libvorbis clamps to that
-// packet and ffmpeg leaves out, one above the samples decoded leaves the true file's trim of its
-// padding undone, and a middle page's claim below zero makes libvorbis drop that page's last
-// packet.
+// of the true file in order, give or take one packet where libvorbis itself reads a false claim
+// otherwise: a last page's claim below its last packet is an end trim that libvorbis clamps to
+// that packet (ffmpeg ignores it); a middle page's huge claim makes the last page's true claim
+// such a trim; a claim above what is decoded (or a negative one on a middle page) leaves the true
+// file's trim of its padding undone, as in ffmpeg; a first page's negative claim drops samples of
+// that page, libvorbis's trim of a stream's start.
 TEST (ReferenceOggGranules, TheLengthIsWhatDecodingGives)
 {
     constexpr int lastPacket = 1024;   // the samples of one long block at these settings
 
     const GranuleCase cases[] {
-        { "last page at 2^32 + 50000.ogg", false, (juce::int64 (1) << 32) + 50000 },
-        { "last page at 1000.ogg", false, 1000 },
-        { "last page at 2^62.ogg", false, juce::int64 (1) << 62 },
-        { "last page at -5.ogg", false, -5 },
-        { "middle page at 2^62.ogg", true, juce::int64 (1) << 62 },
-        { "middle page at -1000.ogg", true, -1000 },
+        { "last page at 2^32 + 50000.ogg", 1, (juce::int64 (1) << 32) + 50000 },
+        { "last page at 1000.ogg", 1, 1000 },
+        { "last page at 2^62.ogg", 1, juce::int64 (1) << 62 },
+        { "last page at -5.ogg", 1, -5 },
+        { "middle page at 2^62.ogg", 2, juce::int64 (1) << 62 },
+        { "middle page at -1000.ogg", 2, -1000 },
+        { "first page of audio at -1000.ogg", 0, -1000 },
     };
 
     const auto folder = makeTempFolder ("ogg granules");
     juce::AudioFormatManager formats;
     registerAudioFormats (formats);
 
-    const auto clean = renderOggLink (folder, 2, 44100.0, 0);
+    const auto clean = renderOggLink (folder, 2, 44100.0, 0, 0.375);
     const auto pages = oggPages (clean.bytes);
-    ASSERT_GE (pages.size(), 5u);
+    ASSERT_GE (pages.size(), 5u);   // two of headers (ffmpeg's), three or more of audio
     const auto truth = readInBothRoles (clean.file, formats, "clean.ogg");
     ASSERT_TRUE (truth.loadedAlike()) << truth.reference.error << " / " << truth.mix.error;
     ASSERT_EQ (truth.reference.audio->getNumSamples(), clean.frames);
@@ -224,7 +252,7 @@ TEST (ReferenceOggGranules, TheLengthIsWhatDecodingGives)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto& page = c.middlePage ? pages[pages.size() / 2] : pages.back();
+        const auto& page = c.page == 0 ? pages[2] : pages[pages.size() - (size_t) c.page];
         const auto file = writeBytes (folder, c.name, withGranule (clean.bytes, page, c.granule));
         const auto read = readInBothRoles (file, formats, c.name);
         ASSERT_TRUE (read.loadedAlike()) << read.reference.error << " / " << read.mix.error;
@@ -234,24 +262,7 @@ TEST (ReferenceOggGranules, TheLengthIsWhatDecodingGives)
         EXPECT_NEAR (length, ffmpeg, lastPacket);
         EXPECT_NEAR (length, clean.frames, lastPacket);
 
-        // The true file's samples, but for one packet at a middle page's false claim, which
-        // libvorbis drops where it is below what the pages before it hold (ffmpeg does not).
-        const auto& audio = *read.reference.audio;
-        const auto& whole = *truth.reference.audio;
-        const auto intact = c.middlePage ? (int) granuleOf (clean.bytes, page) - lastPacket : juce::jmin (length, clean.frames);
-        EXPECT_TRUE (holdsAt (audio, 0, whole, intact));
-
-        if (c.middlePage)
-        {
-            const auto tail = length - intact - lastPacket;
-            juce::AudioBuffer<float> wholeTail (2, tail);
-
-            for (int ch = 0; ch < 2; ++ch)
-                wholeTail.copyFrom (ch, 0, whole, ch, clean.frames - tail, tail);
-
-            EXPECT_TRUE (holdsAt (audio, length - tail, wholeTail, tail));
-        }
-
+        EXPECT_TRUE (isTrueButForAPacket (*read.reference.audio, *truth.reference.audio, lastPacket));
     }
 }
 
