@@ -202,7 +202,7 @@ done
 # Room for the largest seed and some growth.
 max_len=$(($(find "$corpus" -type f -printf '%s\n' | sort -n | tail -1) * 5 / 4))
 
-ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" UBSAN_OPTIONS="$ubsan" \
+ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS="$ubsan" \
     "$build/tools/fuzz-reference/tonmirra_fuzz_reference" "$corpus" "${parallel[@]}" \
     -max_total_time="$seconds" -max_len="$max_len" -timeout=30 -rss_limit_mb=3072 \
     -artifact_prefix="$build/artifacts/" "$@"

@@ -171,8 +171,9 @@ TEST (ReferenceFuzzRegression, HostileFilesEndInAnErrorText)
         { "WAV behind 5000 chunks", 0, behindChunks ("wav", 5000) },
         { "AIFF behind 5000 chunks", 1, behindChunks ("aiff", 5000) },
         { "FLAC behind 5000 metadata blocks", 2, behindBlocks (5000) },
-        // Opening it, libvorbisfile (1.3.7) loses the list of the second stream's serial
-        // numbers: 8 bytes, its own leak (see tests/lsan.supp).
+        // Opened to seek, as the framework's reader did, libvorbisfile (1.3.7) lost the list of
+        // the second stream's serial numbers (8 bytes, its own leak); read from start to end, its
+        // first stream is a third of a second of tone, too short to analyse.
         { "Ogg whose second chained stream ends in its headers", 3, chainedOggCutInItsSecondHeaders() },
         { "empty", 0, {} },
         { "one byte", 4, juce::MemoryBlock ("\xff", 1) },
