@@ -5,6 +5,7 @@
 // with what ffmpeg decodes, and the audio with what the reader decodes from each link alone.
 
 #include "engine/files/AudioFormats.h"
+#include "engine/files/GuardedAudioFile.h"
 #include "support/FfmpegDecode.h"
 #include "support/FileRoles.h"
 #include "support/OggPages.h"
@@ -158,10 +159,10 @@ TEST (ReferenceOggChains, EveryLinkIsReadWithItsOwnChannels)
 
         for (size_t i = 0; i < links.size() - (c.lastCutInItsHeaders ? 1 : 0); ++i)
         {
-            const auto alone = readInBothRoles (links[i].file, formats, links[i].file.getFileName()).reference;
-            ASSERT_NE (alone.audio, nullptr) << alone.error;
-            ASSERT_EQ (alone.audio->getNumSamples(), links[i].frames) << "link " << i;
-            EXPECT_TRUE (holdsAt (audio, position, *alone.audio, links[i].frames)) << "link " << i;
+            const auto alone = decodeAudioFile (openAudioFile (links[i].file, formats), nullptr).audio;
+            ASSERT_NE (alone, nullptr) << "link " << i;
+            ASSERT_EQ (alone->getNumSamples(), links[i].frames) << "link " << i;
+            EXPECT_TRUE (holdsAt (audio, position, *alone, links[i].frames)) << "link " << i;
             position += links[i].frames;
         }
 
