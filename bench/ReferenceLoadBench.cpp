@@ -1,6 +1,7 @@
 // Loading a reference file: decoding and the full analysis (loudness and range, true peak,
-// stereo, spectra, overview) of four minutes of 44.1 kHz stereo programme as WAV, FLAC and MP3,
-// each as one call of the loader on this thread, timed by the wall clock. Paired with each load,
+// stereo, spectra, overview) of four minutes of 44.1 kHz stereo programme as WAV, FLAC, MP3 and
+// Ogg Vorbis (the last two decoded twice: once to count what decoding gives), each as one call
+// of the loader on this thread, timed by the wall clock. Paired with each load,
 // the same run times `ffmpeg -af ebur128=peak=true -f null -` on the same file (decoding plus
 // loudness, range and true peak only); the time shown is the median of seven loads, "ffmpeg_s"
 // the median of ffmpeg's runs, "vsFfmpeg" the median of the pairs' ours / ffmpeg ("timesFaster"
@@ -28,7 +29,7 @@ namespace
     constexpr double fileRate = 44100.0;
     constexpr double sceneSeconds = 30.0;  // eight scenes: four minutes
 
-    /** The three files, written once per run into a temporary folder that goes with the run. */
+    /** The four files, written once per run into a temporary folder that goes with the run. */
     struct BenchFiles
     {
         BenchFiles()
@@ -38,6 +39,7 @@ namespace
             tn::test::writeAudioFile (folder.getChildFile ("programme.wav"), programme, fileRate, 24);
             tn::test::writeAudioFile (folder.getChildFile ("programme.flac"), programme, fileRate, 24);
             tn::test::writeMp3File (folder.getChildFile ("programme.mp3"), programme, fileRate);
+            tn::test::writeAudioFile (folder.getChildFile ("programme.ogg"), programme, fileRate);
         }
 
         ~BenchFiles() { folder.deleteRecursively(); }
@@ -179,3 +181,4 @@ namespace
 BENCHMARK_CAPTURE (referenceLoad, wav, "wav")->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (1);
 BENCHMARK_CAPTURE (referenceLoad, flac, "flac")->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (1);
 BENCHMARK_CAPTURE (referenceLoad, mp3, "mp3")->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (1);
+BENCHMARK_CAPTURE (referenceLoad, ogg, "ogg")->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (1);

@@ -32,6 +32,7 @@ void TonmirraProcessor::loadReference (const juce::File& file, double start, dou
 {
     pendingSectionStart = std::isfinite (start) ? start : 0.0;
     pendingSectionEnd = std::isfinite (end) ? end : 0.0;
+    restoredReference = {};
 
     cancelLoaderJobs();
     const auto generation = ++loaderGeneration;
@@ -62,12 +63,18 @@ void TonmirraProcessor::applyLoadedReference (ReferenceSlot slot)
 {
     loading = false;
 
+    // A file that a restore asked for and that could not be read stays the one this instance
+    // stands for; one that loads is the installed reference from now on.
+    const auto restored = restoredReference.path.isNotEmpty() && restoredReference.generation == loaderGeneration;
+
     if (slot.error.isNotEmpty())
     {
         referenceMessage = slot.error;
+        restoredReference.standing = restored;
     }
     else if (slot.audio != nullptr && slot.sampleRate > 0.0)
     {
+        restoredReference = {};
         referenceMessage = {};
         referencePath = slot.path;
         referenceAudio = slot.audio;
@@ -109,6 +116,7 @@ void TonmirraProcessor::applyLoadedReference (ReferenceSlot slot)
     else
     {
         referenceMessage = "Couldn't load that file.";
+        restoredReference.standing = restored;
     }
 
     if (onReferenceChanged)
@@ -182,6 +190,7 @@ void TonmirraProcessor::queueSectionAnalysis (double start, double end)
 
 void TonmirraProcessor::clearReference()
 {
+    restoredReference = {};
     ++loaderGeneration;
     cancelLoaderJobs();
 

@@ -132,10 +132,22 @@ namespace
         return link;
     }
 
-    /** A saved file path that names an existing file, else empty. */
-    juce::String existingFilePath (const juce::String& path)
+    /** A saved reference path as it is kept: one that can name a file (an absolute path no longer
+        than the system takes, without control characters), else empty. Whether the file is
+        there is not asked: one that is not there now (a drive not mounted, a share offline) may
+        be there at the next restore. */
+    juce::String keptFilePath (const juce::String& path)
     {
-        return juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile() ? path : juce::String();
+        constexpr int maxPathBytes = 4096;
+
+        if (! juce::File::isAbsolutePath (path) || path.getNumBytesAsUTF8() > maxPathBytes)
+            return {};
+
+        for (const auto c : path)
+            if (c < 0x20 || c == 0x7f)
+                return {};
+
+        return path;
     }
 
     int slotIndex (const juce::var& value)
@@ -158,7 +170,7 @@ namespace
                                       slotIndex (link.getProperty ("refSlot", 0)));
 
         if (const auto refFile = takeChildren (state, refFileType); refFile.isValid())
-            children.refFile = makeRefFile (existingFilePath (refFile.getProperty ("path").toString()),
+            children.refFile = makeRefFile (keptFilePath (refFile.getProperty ("path").toString()),
                                             numberOrZero (refFile.getProperty ("start", 0.0)),
                                             numberOrZero (refFile.getProperty ("end", 0.0)),
                                             (int) refFile.getProperty ("mode", 0) == 1 ? 1 : 0);
@@ -255,18 +267,29 @@ void TonmirraProcessor::applyStateChildren (const StateChildren& children)
     if (children.refFile.isValid())
     {
         setPlayMode (children.refFile.getProperty ("mode"));
-        const auto path = existingFilePath (children.refFile.getProperty ("path").toString());
+        const auto path = children.refFile.getProperty ("path").toString();
+        const double start = children.refFile.getProperty ("start"), end = children.refFile.getProperty ("end");
 
-        if (path.isNotEmpty())
+        if (path.isNotEmpty() && juce::File (path).existsAsFile())
         {
-            restoredReference = { path, children.refFile.getProperty ("start"), children.refFile.getProperty ("end"), 0 };
-            loadReference (juce::File (path), restoredReference.start, restoredReference.end);
-            restoredReference.generation = loaderGeneration;
+            loadReference (juce::File (path), start, end);
+            restoredReference = { path, start, end, loaderGeneration, false };
         }
-        else if (hasReference() || isLoading())
+        else
         {
             // A load that is still running would otherwise install a file the state does not have.
-            clearReference();
+            if (hasReference() || isLoading())
+                clearReference();
+
+            restoredReference = {};
+
+            // A file that is not there now may be again: the state keeps naming it, and the user
+            // is told where load errors show.
+            if (path.isNotEmpty())
+            {
+                restoredReference = { path, start, end, loaderGeneration, true };
+                referenceMessage = juce::File (path).getFileName() + " wasn't found.";
+            }
         }
     }
 
@@ -276,10 +299,11 @@ void TonmirraProcessor::applyStateChildren (const StateChildren& children)
 
 StateChildren TonmirraProcessor::captureStateChildren()
 {
-    // While a restored reference file is still loading, the installed file (if any) is not the
-    // one this instance stands for: the file and section that the restore asked for are.
-    const auto restoring = isLoading() && restoredReference.generation == loaderGeneration
-                           && restoredReference.path.isNotEmpty();
+    // While a restored reference file is still loading, or for good once it could not be found
+    // or read, the installed file (if any) is not the one this instance stands for: the file and
+    // section that the restore asked for are.
+    const auto restoring = restoredReference.path.isNotEmpty()
+                           && (restoredReference.standing || (isLoading() && restoredReference.generation == loaderGeneration));
 
     return { uiState.isValid() ? uiState.createCopy() : juce::ValueTree(),
              restoring ? makeRefFile (restoredReference.path, restoredReference.start, restoredReference.end, getPlayMode())

@@ -342,13 +342,16 @@ private:
     AnalysisThread analysisThread { engine };
 
     // The reference file and section that the last state restore asked for, and the loader
-    // generation of that load: a save while it still loads writes them. Message thread only.
+    // generation of that load: a save while it still loads writes them, and so does every save
+    // once the file could not be found or read (standing), until the user loads or removes a
+    // reference. Message thread only.
     struct RestoredReference
     {
         juce::String path;
         double start = 0.0;
         double end = 0.0;
         juce::uint64 generation = 0;
+        bool standing = false;
     };
 
     RestoredReference restoredReference;

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Fuzzes what the plug-in reads from outside, built with clang, libFuzzer and AddressSanitizer in
-# build/fuzz (or in FUZZ_BUILD). The first argument picks the target, the second how long it runs
+# Fuzzes what the plug-in reads from outside, built with clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer (which ends a run at its first finding) in build/fuzz (or in
+# FUZZ_BUILD). The first argument picks the target, the second how long it runs
 # in seconds (default 60); a number alone runs the reference target for that long.
 #   reference: reference-file decoding and analysis (tools/fuzz-reference), seeded with real files
-#              of many frames and chunks in every format; each crashing input belongs in
+#              of many frames and chunks in every format, chained Ogg files, Ogg pages claiming
+#              wrong lengths, and damaged and joined MP3 files; each crashing input belongs in
 #              tests/unit/ReferenceFuzzRegressionTest.cpp.
 #   state:     plug-in states and preset files restored, saved, restored into a new instance and
 #              saved again (tools/fuzz-state), seeded with the states and presets the tests use;
@@ -28,7 +30,7 @@ export CCACHE_BASEDIR="$PWD"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-O1 \
-    -DTONMIRRA_SANITIZE=fuzzer-no-link,address
+    -DTONMIRRA_SANITIZE=fuzzer-no-link,address,undefined
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "tonmirra_fuzz_$target"
 
 corpus="$build/corpus-$target"
@@ -36,11 +38,12 @@ corpus="$build/corpus-$target"
 mkdir -p "$corpus" "$build/artifacts"
 
 parallel=()
+ubsan=halt_on_error=1:print_stacktrace=1:suppressions="$PWD/tests/ubsan.supp"
 [[ $workers -gt 1 ]] && parallel=(-fork="$workers" -ignore_crashes=1)
 
 if [[ $target == state ]]; then
     TONMIRRA_FUZZ_WRITE_SEEDS="$corpus" "$build/tools/fuzz-state/tonmirra_fuzz_state"
-    ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
+    ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS="$ubsan" \
         "$build/tools/fuzz-state/tonmirra_fuzz_state" "$corpus" "${parallel[@]}" \
         -max_total_time="$seconds" -max_len=65536 -timeout=30 -rss_limit_mb=3072 -print_final_stats=1 \
         -artifact_prefix="$build/artifacts/state-" "$@"
@@ -125,10 +128,81 @@ music 48000 2 -c:a libvorbis -q:a 4 "$seeds/music.ogg"
 seed 4 "$seeds/music.mp3"
 seed 3 "$seeds/music.ogg"
 
+# Chained Ogg Vorbis (streams one after another, each with its own channels and rate): stereo then
+# mono, mono then stereo, three links, a link at another rate, a link that ends inside its
+# headers; and Ogg pages whose granule positions claim a wrong length: the last one at 2^32 + n,
+# small, huge or negative, a middle one huge.
+music 22050 2 -c:a libvorbis "$seeds/link-stereo.ogg"
+music 22050 1 -c:a libvorbis "$seeds/link-mono.ogg"
+music 11025 1 -c:a libvorbis "$seeds/link-11k.ogg"
+cat "$seeds/link-stereo.ogg" "$seeds/link-mono.ogg" > "$seeds/chain-stereo-mono.ogg"
+cat "$seeds/link-mono.ogg" "$seeds/link-stereo.ogg" > "$seeds/chain-mono-stereo.ogg"
+cat "$seeds/link-stereo.ogg" "$seeds/link-mono.ogg" "$seeds/link-stereo.ogg" > "$seeds/chain-three.ogg"
+cat "$seeds/link-stereo.ogg" "$seeds/link-11k.ogg" > "$seeds/chain-rate.ogg"
+python3 - "$seeds" <<'EOF2'
+import struct, sys
+folder = sys.argv[1]
+
+def crc(page):
+    c = 0
+    for i, b in enumerate(page):
+        c ^= (0 if 22 <= i < 26 else b) << 24
+        for _ in range(8):
+            c = ((c << 1) ^ 0x04c11db7 if c & 0x80000000 else c << 1) & 0xffffffff
+    return c
+
+def pages(data):
+    at, found = 0, []
+    while data[at:at + 4] == b"OggS":
+        size = 27 + data[at + 26] + sum(data[at + 27:at + 27 + data[at + 26]])
+        found.append((at, size))
+        at += size
+    return found
+
+def seal(data, at, size):
+    data[at + 22:at + 26] = struct.pack("<I", crc(bytes(data[at:at + size])))
+
+stereo = open(f"{folder}/link-stereo.ogg", "rb").read()
+mono = bytearray(open(f"{folder}/link-mono.ogg", "rb").read())
+at, size = pages(mono)[0]
+mono[at + 14] ^= 1  # another serial number
+seal(mono, at, size)
+open(f"{folder}/chain-cut.ogg", "wb").write(stereo + bytes(mono[at:at + size]))
+
+found = pages(stereo)
+for name, index, granule in [("2p32", -1, (1 << 32) + 50000), ("small", -1, 1000), ("huge", -1, 1 << 62),
+                             ("negative", -1, -5), ("middle", len(found) // 2, 1 << 62)]:
+    data = bytearray(stereo)
+    at, size = found[index]
+    data[at + 6:at + 14] = struct.pack("<q", granule)
+    seal(data, at, size)
+    open(f"{folder}/granule-{name}.ogg", "wb").write(data)
+EOF2
+for f in chain-stereo-mono chain-mono-stereo chain-three chain-rate chain-cut granule-2p32 granule-small granule-huge \
+         granule-negative granule-middle; do
+    seed 3 "$seeds/$f.ogg"
+done
+
+# Damaged and joined MP3: a VBR file with an ID3v2 tag and 512 bytes of 0xFF in its middle, files
+# joined from others that change their channels and their rate.
+music 22050 2 -c:a libmp3lame -q:a 2 -metadata title="fuzz seed" -id3v2_version 3 "$seeds/vbr.mp3"
+music 22050 1 -c:a libmp3lame -q:a 2 "$seeds/vbr-mono.mp3"
+music 16000 1 -c:a libmp3lame -q:a 2 "$seeds/vbr-16k.mp3"
+python3 - "$seeds/vbr.mp3" "$seeds/damaged.mp3" <<'EOF2'
+import sys
+data = open(sys.argv[1], "rb").read()
+open(sys.argv[2], "wb").write(data[:len(data) // 2] + b"\xff" * 512 + data[len(data) // 2:])
+EOF2
+cat "$seeds/vbr.mp3" "$seeds/vbr-mono.mp3" > "$seeds/joined-channels.mp3"
+cat "$seeds/vbr-mono.mp3" "$seeds/vbr-16k.mp3" > "$seeds/joined-rate.mp3"
+for f in damaged joined-channels joined-rate; do
+    seed 4 "$seeds/$f.mp3"
+done
+
 # Room for the largest seed and some growth.
 max_len=$(($(find "$corpus" -type f -printf '%s\n' | sort -n | tail -1) * 5 / 4))
 
-ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp" \
+ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS="$ubsan" \
     "$build/tools/fuzz-reference/tonmirra_fuzz_reference" "$corpus" "${parallel[@]}" \
     -max_total_time="$seconds" -max_len="$max_len" -timeout=30 -rss_limit_mb=3072 \
     -artifact_prefix="$build/artifacts/" "$@"

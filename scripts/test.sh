@@ -44,12 +44,11 @@ stage "release: build" cmake --build --preset release -j "$jobs"
 stage "release: tests" run_tests build/release/tests.log --preset release -j "$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:suppressions="$PWD/tests/asan.supp"
-export LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp"
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions="$PWD/tests/ubsan.supp"
 stage "asan: configure" cmake --preset asan
 stage "asan: build" cmake --build --preset asan -j "$jobs" --target tonmirra_tests Tonmirra_VST3
 stage "asan: unit tests and window cycles" run_tests build/asan/tests.log --preset asan -j "$jobs" -L '^(unit|window)$'
-unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
+unset ASAN_OPTIONS UBSAN_OPTIONS
 
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 stage "tsan: configure" cmake --preset tsan

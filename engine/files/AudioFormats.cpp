@@ -2,6 +2,7 @@
 
 #include "FlacAudioFormat.h"
 #include "Mpg123AudioFormat.h"
+#include "VorbisAudioFormat.h"
 
 namespace tn
 {
@@ -29,7 +30,7 @@ void registerAudioFormats (juce::AudioFormatManager& formats)
     formats.registerFormat (new juce::WavAudioFormat(), true);
     formats.registerFormat (new juce::AiffAudioFormat(), false);
     formats.registerFormat (new FlacAudioFormat(), false);
-    formats.registerFormat (new juce::OggVorbisAudioFormat(), false);
+    formats.registerFormat (new VorbisAudioFormat(), false);
     formats.registerFormat (new AifcAudioFormat(), false);
     formats.registerFormat (new Mpg123AudioFormat(), false);
 }

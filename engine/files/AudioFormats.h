@@ -28,8 +28,8 @@ private:
 };
 
 /** Registers the formats that audio files are read with: the framework's WAV (first, the
-    default), AIFF and Ogg Vorbis, FLAC through libFLAC (FlacAudioFormat), AifcAudioFormat, and
-    MP3 through libmpg123. */
+    default) and AIFF, FLAC through libFLAC (FlacAudioFormat), Ogg Vorbis through libvorbisfile
+    (VorbisAudioFormat), AifcAudioFormat, and MP3 through libmpg123 (Mpg123AudioFormat). */
 void registerAudioFormats (juce::AudioFormatManager& formats);
 
 } // namespace tn

@@ -1,6 +1,7 @@
 #include "FlacAudioFormat.h"
 
 #include "GuardedAudioFile.h"
+#include "ReaderFindings.h"
 
 #include <FLAC/stream_decoder.h>
 
@@ -14,10 +15,10 @@ namespace tn
 
 namespace
 {
-    class FlacReader : public juce::AudioFormatReader
+    class FlacReader : public FindingsReader
     {
     public:
-        explicit FlacReader (juce::InputStream* in) : juce::AudioFormatReader (in, FlacAudioFormat::formatName) {}
+        explicit FlacReader (juce::InputStream* in) : FindingsReader (in, FlacAudioFormat::formatName) {}
 
         ~FlacReader() override
         {
@@ -98,8 +99,6 @@ namespace
 
             return ! findings.damaged;
         }
-
-        FlacAudioFormat::Findings findings;
 
     private:
         /** Decodes one frame into the reservoir; false when the stream has no more (noting where
@@ -306,14 +305,6 @@ juce::AudioFormatWriter* FlacAudioFormat::createWriterFor (juce::OutputStream*, 
                                                            const juce::StringPairArray&, int)
 {
     return nullptr;
-}
-
-FlacAudioFormat::Findings FlacAudioFormat::getFindings (const juce::AudioFormatReader& reader)
-{
-    if (auto* flac = dynamic_cast<const FlacReader*> (&reader))
-        return flac->findings;
-
-    return {};
 }
 
 } // namespace tn

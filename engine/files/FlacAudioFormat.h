@@ -10,7 +10,7 @@ namespace tn
     no frame may fail its checksum: a stream that breaks this is damaged (its reader says so and
     stops), rather than read at a wrong scale or with holes (the silence libFLAC puts in place of
     a frame it dropped is such a hole). A stream that ends before the length its header promised
-    reads up to its last whole frame, and its reader says where that was. A stream without its
+    reads up to its last whole frame, and its reader says where that was (ReaderFindings). A stream without its
     length is scanned once for it. Every depth libFLAC decodes (4 to 32 bits) is read. Reading
     only: there is no writer. */
 class FlacAudioFormat : public juce::AudioFormat
@@ -32,16 +32,6 @@ public:
 
     /** The name its readers report. */
     static constexpr const char* formatName = "FLAC file";
-
-    /** What one of this format's readers found while decoding. */
-    struct Findings
-    {
-        bool damaged = false;        // a frame contradicted the stream or failed its checksum
-        juce::int64 end = -1;        // where the stream ended before its promised length; -1 not (yet)
-    };
-
-    /** The findings of a reader this format made; nothing for any other reader. */
-    static Findings getFindings (const juce::AudioFormatReader& reader);
 };
 
 } // namespace tn

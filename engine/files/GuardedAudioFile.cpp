@@ -4,6 +4,7 @@
 #include "DecodedAudio.h"
 #include "FlacAudioFormat.h"
 #include "GuardedFileStream.h"
+#include "ReaderFindings.h"
 #include "../meters/MeterInput.h"
 
 #include <cmath>
@@ -60,10 +61,16 @@ namespace
         const auto rate = reader.sampleRate;
         const auto length = reader.lengthInSamples;
 
-        // A FLAC stream without its length is scanned while it is opened: it may be known to
-        // be damaged already.
-        if (FlacAudioFormat::getFindings (reader).damaged)
+        // Our own decoders count a stream without its length (FLAC) or every stream (Ogg
+        // Vorbis, MP3) while it is opened: it may be known to be damaged, or to change its rate
+        // partway, already.
+        const auto findings = getReaderFindings (reader);
+
+        if (findings.damaged)
             return AudioFileProblem::damaged;
+
+        if (findings.laterRate > 0.0)
+            return AudioFileProblem::rateChanges;
 
         if (! (rate > 0.0) || length < 1 || reader.numChannels < 1)
             return AudioFileProblem::noAudio;
@@ -167,6 +174,7 @@ DecodedAudioFile decodeAudioFile (OpenedAudioFile opened, const std::atomic<bool
         decoded.sampleRate = opened.reader->sampleRate;
         decoded.bitsPerSample = opened.reader->bitsPerSample;
         decoded.floatingPoint = opened.reader->usesFloatingPointData;
+        decoded.laterRate = getReaderFindings (*opened.reader).laterRate;
     }
     else
     {
@@ -217,7 +225,7 @@ DecodedAudioFile decodeAudioFile (OpenedAudioFile opened, const std::atomic<bool
                 for (auto* s = audio->getWritePointer (ch, position), *e = s + count; s != e; ++s)
                     *s = meterSample (*s);
 
-        const auto findings = FlacAudioFormat::getFindings (reader);
+        const auto findings = getReaderFindings (reader);
 
         if (findings.damaged)
             return fail (AudioFileProblem::damaged);

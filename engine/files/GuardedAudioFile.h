@@ -35,7 +35,8 @@ enum class AudioFileProblem
     unsupportedDepth,  // a sample size or kind its reader does not decode
     tooLong,           // longer than maxSeconds
     tooLarge,          // the memory for the decoded audio could not be had
-    damaged            // a header no real file has, one its data contradicts, or a failed read
+    damaged,           // a header no real file has, one its data contradicts, or a failed read
+    rateChanges        // a later part of the stream is at another sample rate (laterRate)
 };
 
 /** A decoder for one audio file, with the first problem found before decoding. The reader is
@@ -55,9 +56,10 @@ struct OpenedAudioFile
     or cut short as the file holds them, and once cancel (which may be null) is raised, the file
     seems to end. An uncompressed file's length is what its audio bytes hold, whatever its
     header claims. Refuses, before anything is allocated for the audio, a file whose container
-    does not hold together and a reader that claims a rate, length, channel count or sample size
+    does not hold together, a reader that claims a rate, length, channel count or sample size
     no real file has (or its reader does not decode), or more compressed audio than the file's
-    audio bytes can hold. */
+    audio bytes can hold, and a stream that our own decoders found damaged or changing its rate
+    partway while they counted it. */
 OpenedAudioFile openAudioFile (const juce::File& file, juce::AudioFormatManager& formats,
                                const std::atomic<bool>* cancel = nullptr);
 
@@ -69,6 +71,7 @@ struct DecodedAudioFile
     double sampleRate = 0.0;
     unsigned int bitsPerSample = 0;
     bool floatingPoint = false;
+    double laterRate = 0.0;  // the rate a later part changes to (rateChanges)
     AudioFileProblem problem = AudioFileProblem::none;
 };
 

@@ -18,6 +18,12 @@ namespace
         return juce::String (decoded.bitsPerSample) + "-bit" + (decoded.floatingPoint ? " float" : "");
     }
 
+    /** "44100 Hz". */
+    juce::String describeRate (double rate)
+    {
+        return juce::String ((juce::int64) std::llround (rate)) + " Hz";
+    }
+
     juce::String describeProblem (const DecodedAudioFile& decoded, const juce::String& fileName)
     {
         switch (decoded.problem)
@@ -27,10 +33,12 @@ namespace
             case AudioFileProblem::tooLarge:         return fileName + " is too large to load.";
             case AudioFileProblem::damaged:          return fileName + " is damaged.";
             case AudioFileProblem::unsupportedRate:
-                return fileName + " has an unsupported sample rate (" + juce::String ((juce::int64) std::llround (decoded.sampleRate))
-                       + " Hz).";
+                return fileName + " has an unsupported sample rate (" + describeRate (decoded.sampleRate) + ").";
             case AudioFileProblem::unsupportedDepth:
                 return fileName + " has an unsupported bit depth (" + describeDepth (decoded) + ").";
+            case AudioFileProblem::rateChanges:
+                return fileName + " changes its sample rate partway (" + describeRate (decoded.sampleRate) + ", then "
+                       + describeRate (decoded.laterRate) + ").";
             case AudioFileProblem::none:
             case AudioFileProblem::unreadable:       break;
         }
@@ -70,6 +78,13 @@ ReferenceSlot loadReferenceFile (const juce::File& file, juce::AudioFormatManage
     ReferenceSlot slot;
     slot.path = file.getFullPathName();
     const auto fileName = file.getFileName();
+
+    // A file that is not there (a drive not mounted, a folder renamed) is not one no format reads.
+    if (! file.exists())
+    {
+        slot.error = fileName + " wasn't found.";
+        return slot;
+    }
 
     auto decoded = decodeAudioFile (openAudioFile (file, formats, cancel), cancel);
 

@@ -17,6 +17,21 @@ struct RoleReadings
     ReferenceSlot reference;
     offline::AudioFileInput mix;
 
+    /** True when both roles loaded the file: the same samples at the same rate. */
+    bool loadedAlike() const
+    {
+        if (reference.audio == nullptr || mix.error.isNotEmpty() || mix.rate != reference.sampleRate
+            || mix.audio.getNumSamples() != reference.audio->getNumSamples())
+            return false;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < mix.audio.getNumSamples(); ++i)
+                if (mix.audio.getSample (ch, i) != reference.audio->getSample (ch, i))
+                    return false;
+
+        return true;
+    }
+
     /** True when both roles refused the file as damaged, each with its own text. */
     bool damaged (const juce::File& file) const
     {

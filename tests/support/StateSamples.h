@@ -108,6 +108,15 @@ inline std::vector<StateSample> stateSamples (int junkLength)
     state ("older reference child", "<Reference path=\"/old/song.wav\" start=\"3\"/><PARAM id=\"tilt\" value=\"1\"/>");
     state ("layout without a marker", "<UI width=\"900\" height=\"600\"/>");
 
+    // Reference files that are not there: their paths are saved back as they came.
+    state ("a missing reference", "<RefFile path=\"/mnt/offline share/songs/reference.flac\" start=\"12.5\" end=\"40.25\" mode=\"1\"/>");
+    state ("a missing reference of escaped characters",
+           "<RefFile path=\"/media/&#8364; &amp; &quot;&lt;&gt;&apos;/caf&#233;/s&#246;ng.wav\" start=\"nan\" end=\"-1\" mode=\"7\"/>");
+    state ("a missing reference at the longest path",
+           "<RefFile path=\"/" + juce::String::repeatedString ("&amp;&#8364;", 4095 / 4) + "\"/>");
+    state ("a missing reference past the longest path", "<RefFile path=\"/" + juce::String::repeatedString ("x", 4096) + "\"/>");
+    state ("a missing reference in the home folder", "<RefFile path=\"~/Music/gone.wav\"/>");
+
     // Hand-made, repeated and unknown parts.
     state ("values that are no numbers",
            "<PARAM id=\"smoothing\" value=\"nan\"/><PARAM id=\"xoverLow\" value=\"inf\"/><PARAM id=\"tilt\" value=\"-1e999\"/>"

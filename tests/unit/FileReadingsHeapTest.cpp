@@ -1,9 +1,10 @@
 // Readings of a file never depend on what the heap held: the file-reading tables (odd headers,
-// files cut short, damaged FLAC and AIFF files, hostile files, in both roles) run in two child
-// processes of this test binary, with every block the allocator hands out filled with different
-// bytes (glibc's perturbation, with its per-thread cache off so that no block escapes it), and
-// what they read is compared line by line (ReadingLog.h). The sanitizers' builds have allocators
-// of their own and run the tables themselves; this test is the plain build's.
+// files cut short, damaged FLAC, AIFF and MP3 files, MP3 files joined from others, chained Ogg
+// files and false granule positions, hostile files, in both roles) run in two child processes
+// of this test binary, with every block the allocator hands out filled with different bytes
+// (glibc's perturbation, with its per-thread cache off so that no block escapes it), and what
+// they read is compared line by line (ReadingLog.h). The sanitizers' builds have allocators of
+// their own and run the tables themselves; this test is the plain build's.
 
 #include "support/ReadingLog.h"
 
@@ -18,7 +19,8 @@ namespace
 {
 
 constexpr const char* tables = "ReferenceDamagedFlac.*:ReferenceAiffSoundData.*:ReferenceDepths.*:ReferenceCutShort.*"
-                               ":ReferenceFlac.*:ReferenceFuzzRegression.*";
+                               ":ReferenceFlac.*:ReferenceFuzzRegression.*:ReferenceOggChains.*:ReferenceOggGranules.*"
+                               ":Mp3Damage.*:Mp3Joined.*";
 
 struct TablesRun
 {

@@ -1,14 +1,18 @@
 // MP3 reference files: gapless decoding checked against ffmpeg's own decode of the same file at
-// every MPEG rate, corrupted streams, seeking, and the format that reads ".mp3" files.
+// every MPEG rate, corrupted and damaged streams, files joined from others, seeking, and the
+// format that reads ".mp3" files.
 
 #include "engine/files/Mpg123AudioFormat.h"
 #include "engine/files/AudioFormats.h"
 #include "engine/reference/ReferenceLoader.h"
+#include "support/FfmpegDecode.h"
+#include "support/FileRoles.h"
 #include "support/ReferenceFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -16,25 +20,6 @@ namespace tn::test
 {
 namespace
 {
-
-/** ffmpeg's decode of a file as interleaved 32-bit floats; empty when ffmpeg fails. */
-std::vector<float> decodeWithFfmpeg (const juce::File& file)
-{
-    const auto raw = file.withFileExtension ("ffmpeg.raw");
-    juce::ChildProcess ffmpeg;
-
-    if (! ffmpeg.start (juce::StringArray { "ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", file.getFullPathName(),
-                                            "-f", "f32le", "-c:a", "pcm_f32le", raw.getFullPathName() })
-        || ! ffmpeg.waitForProcessToFinish (60000) || ffmpeg.getExitCode() != 0)
-        return {};
-
-    juce::MemoryBlock bytes;
-    raw.loadFileAsData (bytes);
-    raw.deleteFile();
-    std::vector<float> samples (bytes.getSize() / sizeof (float));
-    bytes.copyTo (samples.data(), 0, samples.size() * sizeof (float));
-    return samples;
-}
 
 juce::String couldNotRead (const juce::File& file)
 {
@@ -235,7 +220,9 @@ TEST (Mp3Corruption, EndsInAnErrorOrACleanDecode)
         if (slot.audio == nullptr)
         {
             const juce::StringArray errors { couldNotRead (file), file.getFileName() + " has no audio.",
-                                             file.getFileName() + " is silent or too short to analyse." };
+                                             file.getFileName() + " is silent or too short to analyse.",
+                                             file.getFileName() + " is damaged.",
+                                             file.getFileName() + " changes its sample rate partway (44100 Hz, then 48000 Hz)." };
             EXPECT_TRUE (errors.contains (slot.error)) << c.what << ": " << slot.error;
             continue;
         }
@@ -248,6 +235,150 @@ TEST (Mp3Corruption, EndsInAnErrorOrACleanDecode)
             const auto range = slot.audio->findMinMax (ch, 0, slot.audio->getNumSamples());
             EXPECT_TRUE (std::isfinite (range.getStart()) && std::isfinite (range.getEnd())) << c.what;
         }
+    }
+}
+
+//==============================================================================
+constexpr int mp3Frame = 1152;   // the samples of one MPEG-1 Layer III frame
+
+/** A VBR MP3 with an ID3v2 tag, as libmp3lame writes one through ffmpeg. */
+bool writeVbrMp3 (const juce::File& file, const juce::AudioBuffer<float>& audio, double rate)
+{
+    return writeConverted (file, audio, rate, "ffmpeg -nostdin -loglevel error -y -i {in} -c:a libmp3lame -q:a 2 "
+                                              "-metadata title=Reference -id3v2_version 3 {out}");
+}
+
+/** True when part's samples from the position, count of them, are in the audio at that position
+    or up to maxShift either way, in both channels. */
+bool holdsNear (const juce::AudioBuffer<float>& audio, const juce::AudioBuffer<float>& part, int position, int count, int maxShift)
+{
+    const auto holdsWithShift = [&] (int shift)
+    {
+        if (position + shift < 0 || position + shift + count > audio.getNumSamples())
+            return false;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < count; ++i)
+                if (std::abs (audio.getSample (ch, position + shift + i) - part.getSample (ch, position + i)) > 1.0e-6f)
+                    return false;
+
+        return true;
+    };
+
+    for (int shift = -maxShift; shift <= maxShift; ++shift)
+        if (holdsWithShift (shift))
+            return true;
+
+    return false;
+}
+
+// 512 bytes of 0xFF in the middle of a VBR MP3 with an ID3v2 tag (a bad sector, a broken
+// download), which libmpg123 takes for a frame header at another rate: the file is read on past
+// the damage to the end of the song, in both roles, as ffmpeg reads it (within two frames) and
+// never cut at the damaged spot; after it comes the clean file's audio, up to the last frame or
+// two (where libmpg123 ends the song by the frame count of the file's info frame, which counted
+// no damaged frame, a frame of the song may be lost at either end of the damage).
+TEST (Mp3Damage, IsReadPastToTheEndOfTheSong)
+{
+    const auto folder = makeTempFolder ("damaged mp3");
+    const auto clean = folder.getChildFile ("clean.mp3");
+    ASSERT_TRUE (writeVbrMp3 (clean, makeProgramme (44100.0, 0.5), 44100.0));
+
+    juce::MemoryBlock bytes;
+    clean.loadFileAsData (bytes);
+    ASSERT_TRUE (bytes.getSize() > 4096 && std::memcmp (bytes.getData(), "ID3", 3) == 0);
+    const auto middle = bytes.getSize() / 2;
+    juce::MemoryBlock damage (512);
+    damage.fillWith (0xff);
+    bytes.insert (damage.getData(), damage.getSize(), middle);
+    const auto damaged = writeBytes (folder, "damaged.mp3", bytes);
+
+    juce::AudioFormatManager formats;
+    registerAudioFormats (formats);
+    const auto whole = readInBothRoles (clean, formats, "clean.mp3");
+    const auto read = readInBothRoles (damaged, formats, "damaged.mp3");
+    ASSERT_TRUE (whole.loadedAlike()) << whole.reference.error;
+    ASSERT_TRUE (read.loadedAlike()) << read.reference.error << " / " << read.mix.error;
+
+    const auto length = read.reference.audio->getNumSamples();
+    EXPECT_NEAR (length, ffmpegFrameCount (damaged), 2 * mp3Frame);
+    EXPECT_GE (length, whole.reference.audio->getNumSamples() - 2 * mp3Frame);
+    EXPECT_LE (length, whole.reference.audio->getNumSamples());
+
+    // The last second but two frames of the clean file, where it was or a frame or two away.
+    const auto cleanLength = whole.reference.audio->getNumSamples();
+    EXPECT_TRUE (holdsNear (*read.reference.audio, *whole.reference.audio, cleanLength - 44100, 44100 - 2 * mp3Frame, 2 * mp3Frame));
+}
+
+struct JoinedCase
+{
+    const char* name;
+    std::vector<std::pair<int, double>> parts;  // channels and rate of each
+    const char* refusal;                        // "{}" the file's name; nullptr when it loads
+};
+
+// Files joined from others: a change of channels is read on, a mono stretch in both channels as
+// a mono file, every part whole (each but the first keeps its encoder's delay and padding, as
+// ffmpeg's decode does: at most an info frame and two frames more); a change of rate is refused,
+// naming both rates, rather than ending the song at the change without a word.
+TEST (Mp3Joined, AChangeOfChannelsIsReadOnAChangeOfRateRefused)
+{
+    const JoinedCase cases[] {
+        { "stereo then mono.mp3", { { 2, 44100.0 }, { 1, 44100.0 } }, nullptr },
+        { "mono then stereo.mp3", { { 1, 48000.0 }, { 2, 48000.0 } }, nullptr },
+        { "44.1 then 22.05 kHz.mp3", { { 2, 44100.0 }, { 2, 22050.0 } }, "{} changes its sample rate partway (44100 Hz, then 22050 Hz)." },
+        { "48 then 32 kHz, mono.mp3", { { 1, 48000.0 }, { 1, 32000.0 } }, "{} changes its sample rate partway (48000 Hz, then 32000 Hz)." },
+    };
+
+    const auto folder = makeTempFolder ("joined mp3");
+    juce::AudioFormatManager formats;
+    registerAudioFormats (formats);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::MemoryBlock joined;
+        int partFrames = 0;
+        std::vector<std::pair<int, juce::AudioBuffer<float>>> parts;
+
+        for (const auto& [channels, rate] : c.parts)
+        {
+            auto audio = makeProgramme (rate, 0.2);
+
+            if (channels == 1)
+                audio.setSize (1, audio.getNumSamples(), true);
+
+            const auto part = folder.getChildFile ("part.mp3");
+            ASSERT_TRUE (writeVbrMp3 (part, audio, rate));
+            partFrames += ffmpegFrameCount (part);
+            juce::MemoryBlock bytes;
+            part.loadFileAsData (bytes);
+            joined.append (bytes.getData(), bytes.getSize());
+        }
+
+        const auto file = writeBytes (folder, c.name, joined);
+        const auto read = readInBothRoles (file, formats, c.name);
+
+        if (c.refusal != nullptr)
+        {
+            EXPECT_EQ (read.reference.error, juce::String (c.refusal).replace ("{}", file.getFileName()));
+            EXPECT_EQ (read.reference.audio, nullptr);
+            EXPECT_TRUE (read.mix.error.startsWith ("couldn't read " + file.getFullPathName() + ": its sample rate changes partway"))
+                << read.mix.error;
+            continue;
+        }
+
+        ASSERT_TRUE (read.loadedAlike()) << read.reference.error << " / " << read.mix.error;
+        const auto& audio = *read.reference.audio;
+        EXPECT_GE (audio.getNumSamples(), partFrames);
+        EXPECT_LE (audio.getNumSamples(), partFrames + 3 * mp3Frame);
+        EXPECT_NEAR (audio.getNumSamples(), ffmpegFrameCount (file), 2 * mp3Frame);
+        EXPECT_EQ (read.reference.sampleRate, c.parts.front().second);
+
+        // The mono part in both channels: at the end of the first file, at the start of the second.
+        const auto monoAt = c.parts.back().first == 1 ? audio.getNumSamples() - 20000 : 1000;
+        EXPECT_EQ (0, std::memcmp (audio.getReadPointer (0, monoAt), audio.getReadPointer (1, monoAt), 10000 * sizeof (float)));
+        EXPECT_GT (audio.getMagnitude (0, monoAt, 10000), 0.01f);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "support/MessagePump.h"
 #include "support/ReferenceFiles.h"
 #include "support/StateChunks.h"
+#include "tools/fuzz-state/FuzzStateInput.h"
 
 #include <gtest/gtest.h>
 
@@ -562,26 +563,40 @@ TEST (PluginState, SavesFromAHostThreadKeepTheRestoredReferenceWhileItIsInstalle
     EXPECT_TRUE (chunkText (saveState (*p)).contains (refFile));
 }
 
-TEST (PluginState, RestoreWithoutAUsableFileDropsTheReference)
+// A state naming no file clears the installed reference, and so does one naming a file that is
+// not there; that one is told where load errors show and its path, section and play mode are
+// kept (a path that cannot name a file is not).
+TEST (PluginState, RestoreWithoutAUsableFileClearsTheReference)
 {
     const auto file = writeReferenceFile ("installed.wav");
     const auto gone = writeReferenceFile ("gone.wav");
     gone.deleteFile();
 
-    const juce::String paths[] { "", gone.getFullPathName(), "relative/song.wav", file.getParentDirectory().getFullPathName() };
-
-    for (const auto& path : paths)
+    struct Row
     {
-        SCOPED_TRACE (path);
+        juce::String path;
+        const char* message;   // nullptr: the path is not kept
+    };
+
+    const Row rows[] { { "", nullptr }, { "relative/song.wav", nullptr }, { gone.getFullPathName(), "gone.wav wasn't found." },
+                       { file.getParentDirectory().getFullPathName(), "refs wasn't found." } };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.path);
         auto p = makeProcessorFor (vst3);
         p->loadReference (file);
         ASSERT_TRUE (waitUntilSettled (*p));
         ASSERT_TRUE (p->hasReference());
 
-        restoreState (*p, stateWith ("<RefFile path=\"" + path + "\"/>"));
+        const auto refFile = "<RefFile path=\"" + row.path + "\" start=\"1.5\" end=\"2.5\" mode=\"1\"/>";
+        restoreState (*p, stateWith (refFile));
         pumpMessages (20);
         EXPECT_FALSE (p->hasReference());
-        EXPECT_TRUE (chunkText (saveState (*p)).contains ("<RefFile path=\"\""));
+        EXPECT_FALSE (p->isLoading());
+        EXPECT_EQ (p->getReferenceMessage(), juce::String (row.message));
+        EXPECT_TRUE (chunkText (saveState (*p)).contains (row.message != nullptr ? refFile : "<RefFile path=\"\" start=\"0.0\" end=\"0.0\" mode=\"1\"/>"))
+            << chunkText (saveState (*p));
     }
 
     // A load still running when such a state arrives does not install its file afterwards.
@@ -591,6 +606,68 @@ TEST (PluginState, RestoreWithoutAUsableFileDropsTheReference)
     pumpMessages (300);
     EXPECT_FALSE (p->hasReference());
     EXPECT_FALSE (p->isLoading());
+}
+
+// A reference that is missing when a session opens (a drive not mounted, a share offline) or that
+// cannot be read is saved back as the state named it, to the same bytes, until the user loads or
+// removes a reference; once the file is back, the next restore loads it with its section.
+TEST (PluginState, RestoreWithoutAUsableFileKeepsItsPathUntilTheUserChooses)
+{
+    const auto file = writeReferenceFile ("away.wav");
+    const auto elsewhere = file.getSiblingFile ("away.moved");
+    ASSERT_TRUE (file.moveFileTo (elsewhere));
+    const auto refFile = "<RefFile path=\"" + file.getFullPathName() + "\" start=\"1.0\" end=\"2.5\" mode=\"1\"/>";
+
+    auto p = makeProcessorFor (vst3);
+    restoreState (*p, stateWith (refFile));
+    EXPECT_FALSE (p->isLoading());
+    EXPECT_EQ (p->getReferenceMessage(), "away.wav wasn't found.");
+    EXPECT_EQ (1, p->getPlayMode());
+
+    const auto saved = saveState (*p);
+    EXPECT_TRUE (chunkText (saved).contains (refFile)) << chunkText (saved);
+    auto copy = makeProcessorFor (vst3);
+    const auto r = fuzz::stateRoundTrip (*copy, saved.getData(), saved.getSize());
+    EXPECT_EQ (saved, r.first);
+    EXPECT_TRUE (r.holds());
+    EXPECT_EQ (copy->getReferenceMessage(), "away.wav wasn't found.");
+
+    // The file is back: the next restore loads it, with its section.
+    ASSERT_TRUE (elsewhere.moveFileTo (file));
+    restoreState (*copy, saved);
+    ASSERT_TRUE (pumpUntil ([&] { return copy->hasReference() && ! copy->isLoading(); }, 20000));
+    EXPECT_TRUE (copy->getReferenceMessage().isEmpty());
+    EXPECT_DOUBLE_EQ (1.0, copy->getSectionStart());
+    EXPECT_DOUBLE_EQ (2.5, copy->getSectionEnd());
+    EXPECT_TRUE (chunkText (saveState (*copy)).contains (refFile));
+
+    // A file that is there but cannot be read is kept as well, with the loader's text.
+    const auto broken = makeTempFolder ("refs").getChildFile ("broken.wav");
+    broken.replaceWithText ("not a sound");
+    const auto brokenRefFile = "<RefFile path=\"" + broken.getFullPathName() + "\" start=\"0.5\" end=\"0.0\" mode=\"0\"/>";
+    restoreState (*p, stateWith (brokenRefFile));
+    ASSERT_TRUE (waitUntilSettled (*p));
+    EXPECT_EQ (p->getReferenceMessage(), "Couldn't read broken.wav. Try WAV, AIFF, FLAC or MP3.");
+    EXPECT_TRUE (chunkText (saveState (*p)).contains (brokenRefFile)) << chunkText (saveState (*p));
+
+    // The user's choice ends it: a removed reference saves none, a loaded one itself.
+    restoreState (*p, saved);
+    ASSERT_TRUE (waitUntilSettled (*p));
+    ASSERT_TRUE (p->hasReference());
+    ASSERT_TRUE (file.moveFileTo (elsewhere));
+    restoreState (*p, saved);
+    ASSERT_FALSE (p->hasReference());
+    p->clearReference();
+    EXPECT_TRUE (p->getReferenceMessage().isEmpty());
+    EXPECT_TRUE (chunkText (saveState (*p)).contains ("<RefFile path=\"\" start=\"0.0\" end=\"0.0\" mode=\"1\"/>"))
+        << chunkText (saveState (*p));
+
+    const auto other = writeReferenceFile ("other.wav");
+    restoreState (*p, saved);
+    p->loadReference (other);
+    ASSERT_TRUE (waitUntilSettled (*p));
+    EXPECT_TRUE (chunkText (saveState (*p)).contains ("<RefFile path=\"" + other.getFullPathName() + "\" start=\"0.0\" end=\"0.0\""))
+        << chunkText (saveState (*p));
 }
 
 TEST (PluginState, RestoreFromAnotherThreadIsHandedToTheMessageThread)

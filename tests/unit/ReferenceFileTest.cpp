@@ -121,8 +121,7 @@ TEST (ReferenceErrors, EveryFailureHasItsText)
           "Couldn't read {}. Try WAV, AIFF, FLAC or MP3." },
         { "garbage with an audio extension", [] (auto& f) { auto x = f.getChildFile ("noise.wav"); x.replaceWithText ("RIFF but not really"); return x; },
           "Couldn't read {}. Try WAV, AIFF, FLAC or MP3." },
-        { "missing file", [] (auto& f) { return f.getChildFile ("missing.wav"); },
-          "Couldn't read {}. Try WAV, AIFF, FLAC or MP3." },
+        { "missing file", [] (auto& f) { return f.getChildFile ("missing.wav"); }, "{} wasn't found." },
         { "a folder", [] (auto& f) { auto x = f.getChildFile ("folder.wav"); x.createDirectory(); return x; },
           "Couldn't read {}. Try WAV, AIFF, FLAC or MP3." },
         // Opening a pipe would wait for a writer that never comes.

@@ -2,6 +2,7 @@
 // must end in an error text or a valid load, never in a crash, a hang or a huge allocation.
 
 #include "engine/files/AudioFormats.h"
+#include "support/OggPages.h"
 #include "support/ReadingLog.h"
 #include "support/ReferenceFiles.h"
 #include "tools/fuzz-reference/FuzzReferenceInput.h"
@@ -131,43 +132,16 @@ juce::MemoryBlock behindBlocks (int count)
     return out.getMemoryBlock();
 }
 
-/** An Ogg page's checksum: CRC-32 (polynomial 0x04c11db7, not reflected) over the page with its
-    checksum field taken as zeros. */
-juce::uint32 oggChecksum (const juce::uint8* page, size_t size)
-{
-    juce::uint32 crc = 0;
-
-    for (size_t i = 0; i < size; ++i)
-    {
-        crc ^= (juce::uint32) (i >= 22 && i < 26 ? 0 : page[i]) << 24;
-
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04c11db7u : crc << 1;
-    }
-
-    return crc;
-}
-
 /** A chained Ogg Vorbis file: a whole stream of a short tone, then the first page of a second
     stream (its own serial number), which ends before its comment and setup headers. */
 juce::MemoryBlock chainedOggCutInItsSecondHeaders()
 {
     const auto tone = makeSine (1, 16000, 48000.0, 1000.0, 0.5f);
     auto ogg = encodeAudioFile ("ogg", tone, 48000.0);
-    const auto* head = static_cast<const juce::uint8*> (ogg.getData());
-    size_t pageSize = 27u + head[26];
-
-    for (int i = 0; i < head[26]; ++i)
-        pageSize += head[27 + i];
-
-    juce::MemoryBlock page (head, pageSize);
-    auto* bytes = static_cast<juce::uint8*> (page.getData());
-    bytes[14] ^= 1;  // another serial number
-    const auto crc = oggChecksum (bytes, pageSize);
-
-    for (int i = 0; i < 4; ++i)
-        bytes[22 + i] = (juce::uint8) (crc >> (8 * i));
-
+    const auto first = oggPages (ogg).front();
+    juce::MemoryBlock page (static_cast<const char*> (ogg.getData()) + first.at, first.size);
+    page[14] = (char) (page[14] ^ 1);  // another serial number
+    sealOggPage (page, { 0, first.size });
     ogg.append (page.getData(), page.getSize());
     return ogg;
 }
@@ -197,8 +171,9 @@ TEST (ReferenceFuzzRegression, HostileFilesEndInAnErrorText)
         { "WAV behind 5000 chunks", 0, behindChunks ("wav", 5000) },
         { "AIFF behind 5000 chunks", 1, behindChunks ("aiff", 5000) },
         { "FLAC behind 5000 metadata blocks", 2, behindBlocks (5000) },
-        // Opening it, libvorbisfile (1.3.7) loses the list of the second stream's serial
-        // numbers: 8 bytes, its own leak (see tests/lsan.supp).
+        // Opened to seek, as the framework's reader did, libvorbisfile (1.3.7) lost the list of
+        // the second stream's serial numbers (8 bytes, its own leak); read from start to end, its
+        // first stream is a third of a second of tone, too short to analyse.
         { "Ogg whose second chained stream ends in its headers", 3, chainedOggCutInItsSecondHeaders() },
         { "empty", 0, {} },
         { "one byte", 4, juce::MemoryBlock ("\xff", 1) },

@@ -50,6 +50,9 @@ namespace
             case AudioFileProblem::unsupportedDepth:
                 return "its " + juce::String (decoded.bitsPerSample) + "-bit " + (decoded.floatingPoint ? "floating-point" : "integer")
                        + " samples are not decoded";
+            case AudioFileProblem::rateChanges:
+                return "its sample rate changes partway, from " + juce::String (decoded.sampleRate) + " to "
+                       + juce::String (decoded.laterRate) + " Hz";
             case AudioFileProblem::unsupportedRate:
                 return "its sample rate of " + juce::String (decoded.sampleRate) + " Hz is outside "
                        + juce::String (audioFileLimits::minSampleRate, 0) + " to " + juce::String (audioFileLimits::maxSampleRate, 0) + " Hz";

@@ -107,7 +107,7 @@ def case_errors(run):
 
     # A file that fails to load is the system's answer: exit 0, the text, no reference.
     cases = [
-        ("missing.wav", "Couldn't read missing.wav. Try WAV, AIFF, FLAC or MP3."),
+        ("missing.wav", "missing.wav wasn't found."),
         ("notes.wav", "Couldn't read notes.wav. Try WAV, AIFF, FLAC or MP3."),
         ("folder.flac", "Couldn't read folder.flac. Try WAV, AIFF, FLAC or MP3."),
         ("quiet.wav", "quiet.wav is silent or too short to analyse."),

@@ -1,0 +1,251 @@
+#include "VorbisAudioFormat.h"
+
+#include "GuardedAudioFile.h"
+#include "ReaderFindings.h"
+
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+
+namespace tn
+{
+
+namespace
+{
+    constexpr int piece = 4096;       // samples asked of the decoder at a time
+    constexpr int maxFailures = 64;   // failed decoding steps in a row before the stream counts as broken
+
+    // libvorbisfile reads through this, on the reader's input stream, from start to end: it is
+    // given no way to seek, so it reads a chained file link after link as it comes instead of
+    // looking for the links' ends by their granule positions.
+    size_t readBytes (void* buffer, size_t size, size_t count, void* stream)
+    {
+        if (size == 0)
+            return 0;
+
+        const auto wanted = (int) std::min (count, (size_t) std::numeric_limits<int>::max() / size) * (int) size;
+        const auto got = static_cast<juce::InputStream*> (stream)->read (buffer, wanted);
+
+        // The library takes 0 bytes with errno set for a failed read, and with errno clear for
+        // the end of the stream.
+        errno = got < 0 ? EIO : 0;
+        return got < 0 ? 0 : (size_t) got / size;
+    }
+
+    class VorbisReader : public FindingsReader
+    {
+    public:
+        explicit VorbisReader (juce::InputStream* in) : FindingsReader (in, VorbisAudioFormat::formatName) {}
+
+        ~VorbisReader() override { close(); }
+
+        /** Opens the first link and counts the samples that decoding the whole stream gives, up to
+            a little more than the longest file that loads; false when the stream does not start
+            as Ogg Vorbis. */
+        bool open()
+        {
+            if (! restart())
+                return false;
+
+            const auto* first = ov_info (&file, -1);
+
+            if (first == nullptr || first->rate < 1 || first->channels < 1)
+                return false;
+
+            firstRate = first->rate;
+            sampleRate = (double) firstRate;
+            bitsPerSample = 32;
+            usesFloatingPointData = true;
+
+            const auto limit = (juce::int64) (audioFileLimits::maxSeconds * sampleRate) + 1;
+            juce::int64 counted = 0;
+            auto stereo = false;
+
+            while (counted <= limit)
+            {
+                float** pcm = nullptr;
+                const auto got = decode (pcm, piece);
+
+                if (got <= 0)
+                    break;
+
+                stereo = stereo || channels > 1;
+                counted += got;
+            }
+
+            lengthInSamples = counted;
+            numChannels = stereo ? 2 : 1;
+            return restart();
+        }
+
+        bool readSamples (int* const* destSamples, int numDestChannels, int startOffsetInDestBuffer,
+                          juce::int64 startSampleInFile, int numSamples) override
+        {
+            clearSamplesBeyondAvailableLength (destSamples, numDestChannels, startOffsetInDestBuffer,
+                                               startSampleInFile, numSamples, lengthInSamples);
+
+            if (numSamples <= 0)
+                return true;
+
+            if (startSampleInFile != position && ! seekTo (startSampleInFile))
+                return fail (destSamples, numDestChannels, startOffsetInDestBuffer, numSamples);
+
+            while (numSamples > 0)
+            {
+                float** pcm = nullptr;
+                const auto got = (int) decode (pcm, juce::jmin (numSamples, piece));
+
+                // The stream ended (or broke) before the length its count gave.
+                if (got <= 0)
+                    return fail (destSamples, numDestChannels, startOffsetInDestBuffer, numSamples);
+
+                // The left channel is the link's first, the right its second; a mono link's one
+                // channel is both.
+                for (int ch = 0; ch < juce::jmin (numDestChannels, 2); ++ch)
+                    if (auto* dest = destSamples[ch])
+                        std::copy_n (pcm[juce::jmin (ch, channels - 1)], got, reinterpret_cast<float*> (dest) + startOffsetInDestBuffer);
+
+                position += got;
+                startOffsetInDestBuffer += got;
+                numSamples -= got;
+            }
+
+            return true;
+        }
+
+    private:
+        /** The next samples (at most wanted, at least one) and their link's channel count; 0 at the
+            end of the stream. A link at another rate than the first ends it there, noted in the
+            findings, and so does a stream that keeps failing. */
+        long decode (float**& pcm, int wanted)
+        {
+            for (int failures = 0; failures < maxFailures; ++failures)
+            {
+                int link = 0;
+                const auto got = ov_read_float (&file, &pcm, wanted, &link);
+
+                if (got == 0)
+                    return 0;
+
+                // A hole where pages were lost, or a link whose headers broke off: read on.
+                if (got < 0)
+                    continue;
+
+                const auto* info = ov_info (&file, -1);
+
+                if (info == nullptr || info->channels < 1)
+                    break;
+
+                if (info->rate != firstRate)
+                {
+                    findings.laterRate = (double) info->rate;
+                    return 0;
+                }
+
+                channels = info->channels;
+                return got;
+            }
+
+            findings.damaged = true;
+            return 0;
+        }
+
+        /** Decodes from the start up to the sample (the library is given no way to seek). */
+        bool seekTo (juce::int64 sample)
+        {
+            if ((position < 0 || sample < position) && ! restart())
+                return false;
+
+            while (position < sample)
+            {
+                float** pcm = nullptr;
+                const auto got = decode (pcm, (int) juce::jmin ((juce::int64) piece, sample - position));
+
+                if (got <= 0)
+                    return false;
+
+                position += got;
+            }
+
+            return true;
+        }
+
+        /** Silences what was not decoded and reports the failure; the next read starts afresh. */
+        bool fail (int* const* destSamples, int numDestChannels, int startOffsetInDestBuffer, int numSamples)
+        {
+            for (int ch = 0; ch < numDestChannels; ++ch)
+                if (auto* dest = destSamples[ch])
+                    juce::zeromem (dest + startOffsetInDestBuffer, sizeof (int) * (size_t) numSamples);
+
+            position = -1;
+            return false;
+        }
+
+        bool restart()
+        {
+            close();
+            position = 0;
+
+            if (! input->setPosition (0))
+                return false;
+
+            const ov_callbacks callbacks { readBytes, nullptr, nullptr, nullptr };
+
+            // A failed open clears the file itself.
+            opened = ov_open_callbacks (input, &file, nullptr, 0, callbacks) == 0;
+            return opened;
+        }
+
+        void close()
+        {
+            if (opened)
+                ov_clear (&file);
+
+            opened = false;
+        }
+
+        OggVorbis_File file {};
+        bool opened = false;
+        long firstRate = 0;
+        int channels = 1;               // of the link the last samples came from
+        juce::int64 position = 0;       // the sample the next read starts at; -1 unknown
+    };
+}
+
+VorbisAudioFormat::VorbisAudioFormat() : juce::AudioFormat (formatName, ".ogg") {}
+
+juce::Array<int> VorbisAudioFormat::getPossibleSampleRates()
+{
+    return { 8000, 11025, 12000, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 176400, 192000 };
+}
+
+juce::Array<int> VorbisAudioFormat::getPossibleBitDepths() { return {}; }
+bool VorbisAudioFormat::canDoStereo() { return true; }
+bool VorbisAudioFormat::canDoMono() { return true; }
+bool VorbisAudioFormat::isCompressed() { return true; }
+
+juce::AudioFormatReader* VorbisAudioFormat::createReaderFor (juce::InputStream* sourceStream, bool deleteStreamIfOpeningFails)
+{
+    if (sourceStream == nullptr)
+        return nullptr;
+
+    auto reader = std::make_unique<VorbisReader> (sourceStream);
+
+    if (reader->open())
+        return reader.release();
+
+    if (! deleteStreamIfOpeningFails)
+        reader->input = nullptr;
+
+    return nullptr;
+}
+
+juce::AudioFormatWriter* VorbisAudioFormat::createWriterFor (juce::OutputStream*, double, unsigned int, int,
+                                                             const juce::StringPairArray&, int)
+{
+    return nullptr;
+}
+
+} // namespace tn

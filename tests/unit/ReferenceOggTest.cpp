@@ -1,0 +1,273 @@
+// Ogg Vorbis reference files are read link by link to the end that decoding gives, in both roles
+// a file plays: chained files (streams one after another, as joined files and stream recordings
+// are, each with its own channels and rate), and files whose pages claim wrong sample counts
+// (granule positions, which the framework's reader took the length from). Lengths are compared
+// with what ffmpeg decodes, and the audio with what the reader decodes from each link alone.
+
+#include "engine/files/AudioFormats.h"
+#include "engine/files/GuardedAudioFile.h"
+#include "support/FfmpegDecode.h"
+#include "support/FileRoles.h"
+#include "support/OggPages.h"
+#include "support/ReferenceFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace tn::test
+{
+namespace
+{
+
+/** One stream of a chain: a second and a half or so of programme from ffmpeg's libvorbis encoder,
+    on a few pages, with how many frames ffmpeg decodes from it. (A stream on one page of audio is
+    no oracle: ffmpeg leaves its end untrimmed.) */
+struct OggLink
+{
+    juce::File file;
+    juce::MemoryBlock bytes;
+    int frames = -1;
+};
+
+OggLink renderOggLink (const juce::File& folder, int channels, double rate, int index, double sceneSeconds = 0.2)
+{
+    // Scenes of another length in every link, so that no two links hold the same audio.
+    auto audio = makeProgramme (rate, sceneSeconds + 0.01 * index);
+
+    if (channels == 1)
+        audio.setSize (1, audio.getNumSamples(), true);
+
+    OggLink link;
+    link.file = folder.getChildFile ("link " + juce::String (index) + ".ogg");
+
+    if (writeConverted (link.file, audio, rate, "ffmpeg -nostdin -loglevel error -y -i {in} -c:a libvorbis {out}"))
+    {
+        link.file.loadFileAsData (link.bytes);
+        link.frames = ffmpegFrameCount (link.file);
+    }
+
+    return link;
+}
+
+/** True when a's samples from aFrom are b's from bFrom, count of them, bit for bit, in both
+    channels. */
+bool sameRun (const juce::AudioBuffer<float>& a, int aFrom, const juce::AudioBuffer<float>& b, int bFrom, int count)
+{
+    if (aFrom + count > a.getNumSamples() || bFrom + count > b.getNumSamples())
+        return false;
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < count; ++i)
+            if (a.getSample (ch, aFrom + i) != b.getSample (ch, bFrom + i))
+                return false;
+
+    return true;
+}
+
+/** True when the audio holds part's first count samples from the position. */
+bool holdsAt (const juce::AudioBuffer<float>& audio, int position, const juce::AudioBuffer<float>& part, int count)
+{
+    return sameRun (audio, position, part, 0, count);
+}
+
+/** True when the audio is the true audio but for one packet at most (maxPacket samples): left out
+    in one place, with all that follows there, and added or left out at the end. */
+bool isTrueButForAPacket (const juce::AudioBuffer<float>& audio, const juce::AudioBuffer<float>& truth, int maxPacket)
+{
+    const auto length = audio.getNumSamples(), trueLength = truth.getNumSamples();
+    int place = 0;
+
+    while (place < juce::jmin (length, trueLength) && sameRun (audio, place, truth, place, 1))
+        ++place;
+
+    for (int leftOut = 0; leftOut <= maxPacket; ++leftOut)
+        if (std::abs (length - (trueLength - leftOut)) <= maxPacket
+            && sameRun (audio, place, truth, place + leftOut, juce::jmax (0, juce::jmin (length - place, trueLength - place - leftOut))))
+            return true;
+
+    return false;
+}
+
+struct ChainCase
+{
+    const char* name;
+    std::vector<std::pair<int, double>> links;  // channels and rate of each
+    bool lastCutInItsHeaders;                   // the last link keeps only its first page
+    const char* refusal;                        // "{}" the file's name; nullptr when it loads
+};
+
+// Every link is read with its own channels (a mono link in both, as a mono file), to the length
+// ffmpeg decodes from the links one by one, holding what each link decodes to alone. A link at
+// another rate is refused, naming both rates, rather than played at the first link's rate; a
+// link that ends inside its headers adds nothing.
+TEST (ReferenceOggChains, EveryLinkIsReadWithItsOwnChannels)
+{
+    const ChainCase cases[] {
+        { "stereo then mono.ogg", { { 2, 44100.0 }, { 1, 44100.0 } }, false, nullptr },
+        { "mono then stereo.ogg", { { 1, 44100.0 }, { 2, 44100.0 } }, false, nullptr },
+        { "three links.ogg", { { 2, 48000.0 }, { 1, 48000.0 }, { 2, 48000.0 } }, false, nullptr },
+        { "a link at another rate.ogg", { { 2, 44100.0 }, { 1, 22050.0 } }, false,
+          "{} changes its sample rate partway (44100 Hz, then 22050 Hz)." },
+        { "a link at another rate after a mono one.ogg", { { 1, 48000.0 }, { 2, 44100.0 } }, false,
+          "{} changes its sample rate partway (48000 Hz, then 44100 Hz)." },
+        { "a link that ends inside its headers.ogg", { { 2, 44100.0 }, { 1, 44100.0 } }, true, nullptr },
+    };
+
+    const auto folder = makeTempFolder ("ogg chains");
+    juce::AudioFormatManager formats;
+    registerAudioFormats (formats);
+    int index = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::MemoryBlock chain;
+        std::vector<OggLink> links;
+
+        for (const auto& [channels, rate] : c.links)
+        {
+            links.push_back (renderOggLink (folder, channels, rate, index++));
+            ASSERT_GT (links.back().frames, 0);
+        }
+
+        if (c.lastCutInItsHeaders)
+        {
+            const auto first = oggPages (links.back().bytes).front();
+            links.back().bytes.setSize (first.size);
+        }
+
+        for (const auto& link : links)
+            chain.append (link.bytes.getData(), link.bytes.getSize());
+
+        const auto file = writeBytes (folder, c.name, chain);
+        const auto read = readInBothRoles (file, formats, c.name);
+
+        if (c.refusal != nullptr)
+        {
+            EXPECT_EQ (read.reference.error, juce::String (c.refusal).replace ("{}", file.getFileName()));
+            EXPECT_EQ (read.reference.audio, nullptr);
+            EXPECT_TRUE (read.mix.error.startsWith ("couldn't read " + file.getFullPathName() + ": its sample rate changes partway"))
+                << read.mix.error;
+            continue;
+        }
+
+        ASSERT_TRUE (read.loadedAlike()) << read.reference.error << " / " << read.mix.error;
+        const auto& audio = *read.reference.audio;
+        int position = 0;
+
+        for (size_t i = 0; i < links.size() - (c.lastCutInItsHeaders ? 1 : 0); ++i)
+        {
+            const auto alone = decodeAudioFile (openAudioFile (links[i].file, formats), nullptr).audio;
+            ASSERT_NE (alone, nullptr) << "link " << i;
+            ASSERT_EQ (alone->getNumSamples(), links[i].frames) << "link " << i;
+            EXPECT_TRUE (holdsAt (audio, position, *alone, links[i].frames)) << "link " << i;
+            position += links[i].frames;
+        }
+
+        EXPECT_EQ (audio.getNumSamples(), position);
+        EXPECT_EQ (read.reference.sampleRate, c.links.front().second);
+    }
+}
+
+// A reader asked for samples anywhere (across a link's end too) gives what reading the chain
+// from its start gives there.
+TEST (ReferenceOggChains, ReadsAtAnyPositionAsFromTheStart)
+{
+    const auto folder = makeTempFolder ("ogg positions");
+    const auto stereo = renderOggLink (folder, 2, 44100.0, 0), mono = renderOggLink (folder, 1, 44100.0, 1);
+    auto bytes = stereo.bytes;
+    bytes.append (mono.bytes.getData(), mono.bytes.getSize());
+    const auto file = writeBytes (folder, "chain.ogg", bytes);
+
+    juce::AudioFormatManager formats;
+    registerAudioFormats (formats);
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    ASSERT_NE (reader, nullptr);
+    const auto length = (int) reader->lengthInSamples;
+    ASSERT_EQ (length, stereo.frames + mono.frames);
+    EXPECT_EQ (reader->numChannels, 2u);
+
+    juce::AudioBuffer<float> whole (2, length);
+    ASSERT_TRUE (reader->read (&whole, 0, length, 0, true, true));
+
+    struct Piece { int start, count; };
+
+    for (const auto [start, count] : { Piece { stereo.frames - 3000, 6000 }, Piece { 17, 5000 }, Piece { length - 100, 400 },
+                                       Piece { 0, 10 }, Piece { stereo.frames + 1, 1 } })
+    {
+        juce::AudioBuffer<float> piece (2, count);
+        ASSERT_TRUE (reader->read (&piece, 0, count, start, true, true)) << start;
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < count; ++i)
+                ASSERT_EQ (piece.getSample (ch, i), start + i < length ? whole.getSample (ch, start + i) : 0.0f)
+                    << "from " << start << ", sample " << i;
+    }
+}
+
+struct GranuleCase
+{
+    const char* name;
+    int page;             // counted from the end: 1 the last, 2 the one before it; 0 the first of audio
+    juce::int64 granule;
+};
+
+// The samples a page claims decide no length: a song of three seconds is read whole whatever its
+// pages say (the framework's reader took the last page's claim, in 32 bits: 50,000 frames of a
+// file claiming 2^32 + 50,000, 1,000 of one claiming 1,000, "has no audio." or "is longer than
+// 20 minutes." for huge and negative claims). Each file reads as ffmpeg decodes it, the samples
+// of the true file in order, give or take one packet where libvorbis itself reads a false claim
+// otherwise: a last page's claim below its last packet is an end trim that libvorbis clamps to
+// that packet (ffmpeg ignores it); a middle page's huge claim makes the last page's true claim
+// such a trim; a claim above what is decoded (or a negative one on a middle page) leaves the true
+// file's trim of its padding undone, as in ffmpeg; a first page's negative claim drops samples of
+// that page, libvorbis's trim of a stream's start.
+TEST (ReferenceOggGranules, TheLengthIsWhatDecodingGives)
+{
+    constexpr int lastPacket = 1024;   // the samples of one long block at these settings
+
+    const GranuleCase cases[] {
+        { "last page at 2^32 + 50000.ogg", 1, (juce::int64 (1) << 32) + 50000 },
+        { "last page at 1000.ogg", 1, 1000 },
+        { "last page at 2^62.ogg", 1, juce::int64 (1) << 62 },
+        { "last page at -5.ogg", 1, -5 },
+        { "middle page at 2^62.ogg", 2, juce::int64 (1) << 62 },
+        { "middle page at -1000.ogg", 2, -1000 },
+        { "first page of audio at -1000.ogg", 0, -1000 },
+    };
+
+    const auto folder = makeTempFolder ("ogg granules");
+    juce::AudioFormatManager formats;
+    registerAudioFormats (formats);
+
+    const auto clean = renderOggLink (folder, 2, 44100.0, 0, 0.375);
+    const auto pages = oggPages (clean.bytes);
+    ASSERT_GE (pages.size(), 5u);   // two of headers (ffmpeg's), three or more of audio
+    const auto truth = readInBothRoles (clean.file, formats, "clean.ogg");
+    ASSERT_TRUE (truth.loadedAlike()) << truth.reference.error << " / " << truth.mix.error;
+    ASSERT_EQ (truth.reference.audio->getNumSamples(), clean.frames);
+    ASSERT_EQ (granuleOf (clean.bytes, pages.back()), clean.frames);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto& page = c.page == 0 ? pages[2] : pages[pages.size() - (size_t) c.page];
+        const auto file = writeBytes (folder, c.name, withGranule (clean.bytes, page, c.granule));
+        const auto read = readInBothRoles (file, formats, c.name);
+        ASSERT_TRUE (read.loadedAlike()) << read.reference.error << " / " << read.mix.error;
+
+        const auto length = read.reference.audio->getNumSamples();
+        const auto ffmpeg = ffmpegFrameCount (file);
+        EXPECT_NEAR (length, ffmpeg, lastPacket);
+        EXPECT_NEAR (length, clean.frames, lastPacket);
+
+        EXPECT_TRUE (isTrueButForAPacket (*read.reference.audio, *truth.reference.audio, lastPacket));
+    }
+}
+
+} // namespace
+} // namespace tn::test
