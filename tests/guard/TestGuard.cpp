@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,7 +30,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -56,6 +56,25 @@ void sleepFor (double seconds)
     nanosleep (&t, nullptr);
 }
 
+/** A file of /proc, whole; empty when it cannot be read (its process may have gone while it was
+    read: a read then fails with ESRCH, which a stream would throw). */
+std::string readProcFile (const std::string& path)
+{
+    std::string text;
+    const auto fd = open (path.c_str(), O_RDONLY | O_CLOEXEC);
+
+    if (fd < 0)
+        return text;
+
+    char buffer[4096];
+
+    for (ssize_t n; (n = read (fd, buffer, sizeof (buffer))) > 0;)
+        text.append (buffer, (size_t) n);
+
+    close (fd);
+    return text;
+}
+
 /** Every process's parent, read from /proc. */
 std::map<pid_t, pid_t> readParents()
 {
@@ -70,8 +89,7 @@ std::map<pid_t, pid_t> readParents()
             if (pid <= 0)
                 continue;
 
-            std::ifstream stat ("/proc/" + std::string (entry->d_name) + "/stat");
-            std::string text ((std::istreambuf_iterator<char> (stat)), std::istreambuf_iterator<char>());
+            const auto text = readProcFile ("/proc/" + std::string (entry->d_name) + "/stat");
             const auto nameEnd = text.rfind (')');   // the name may hold spaces and brackets
 
             if (nameEnd == std::string::npos)
@@ -119,8 +137,7 @@ std::vector<pid_t> descendants (const std::set<pid_t>& own)
 
 std::string commandLineOf (pid_t pid)
 {
-    std::ifstream file ("/proc/" + std::to_string (pid) + "/cmdline");
-    std::string text ((std::istreambuf_iterator<char> (file)), std::istreambuf_iterator<char>());
+    auto text = readProcFile ("/proc/" + std::to_string (pid) + "/cmdline");
     std::replace (text.begin(), text.end(), '\0', ' ');
 
     if (text.size() > 300)
@@ -362,6 +379,8 @@ int main (int argc, char** argv)
 
     if (WIFSIGNALED (commandStatus))
     {
+        std::fprintf (stderr, "test guard: the test ended on signal %d (%s)\n", WTERMSIG (commandStatus), strsignal (WTERMSIG (commandStatus)));
+
         // Ends as the command ended, so that the test runner reports the signal.
         signal (WTERMSIG (commandStatus), SIG_DFL);
         kill (getpid(), WTERMSIG (commandStatus));
