@@ -1,5 +1,7 @@
 #include "TonmirraEditor.h"
 
+#include <utility>
+
 #include "menu/DialogPlacement.h"
 #include "../engine/Parameters.h"
 #include "../shared/Fonts.h"
@@ -55,6 +57,11 @@ LayoutInputs TonmirraEditor::currentLayoutInputs()
 
 void TonmirraEditor::resized()
 {
+    // The size the host's wrapper gives right after a new scale (EditorSize.cpp); a window fitted
+    // to a new size has been laid out there.
+    if (std::exchange (fitAtNextResize, false) && fitToDisplay())
+        return;
+
     const auto L = computeWindowLayout (currentLayoutInputs());
 
     if (! L.valid)

@@ -136,9 +136,13 @@ void TonmirraEditor::setScaleFactor (float newScale)
 {
     juce::AudioProcessorEditor::setScaleFactor (newScale);
 
-    // A host's wrapper gives the window its scale as it creates it, before it asks for the
-    // window's size: fitted now, the window opens at the size that fits.
+    // The window is fitted at once, and again when the host's wrapper gives it its size anew, as
+    // it does right after a new scale: the same size in the window's own pixels, so a larger one
+    // on the screen. That size is the one the wrapper then asks the host for, the first one a
+    // host sees of a window it opens, and hosts that never let a window shrink below the size it
+    // opened at keep it; fitted there, the host's first size fits.
     fitToDisplay();
+    fitAtNextResize = true;
 
     fitAsked = true;
     fitOnceOnDisplay();
@@ -151,12 +155,10 @@ void TonmirraEditor::parentHierarchyChanged()
 
 void TonmirraEditor::fitOnceOnDisplay()
 {
-    // A scale that changes on an open window is followed by the wrapper giving the window its
-    // size again (the same size in the window's own pixels, so a larger one on the screen): the
-    // window is fitted again once that is done. A host may set the scale before it puts the window
-    // on the display; until it does, the framework runs the plug-in's messages on a thread of its
-    // own, and a fit run there would ask the host to resize its window from that thread. Once the
-    // host has put the window on the display, they run on the host's own thread.
+    // Once more on the display the window is on. A host may set the scale before it puts the
+    // window on the display; until it does, the framework runs the plug-in's messages on a thread
+    // of its own, and a fit run there would ask the host to resize its window from that thread.
+    // Once the host has put the window on the display, they run on the host's own thread.
     if (! fitAsked || getPeer() == nullptr)
         return;
 
@@ -166,17 +168,23 @@ void TonmirraEditor::fitOnceOnDisplay()
     juce::MessageManager::callAsync ([self]
     {
         if (self != nullptr)
+        {
+            self->fitAtNextResize = false;
             self->fitToDisplay();
+        }
     });
 }
 
-void TonmirraEditor::fitToDisplay()
+bool TonmirraEditor::fitToDisplay()
 {
     updateSizeLimits();
     const auto size = fitRestoredSize (currentSizeInputs(), { getWidth(), getHeight() }, getRoomOnDisplay());
 
-    if (size.x != getWidth() || size.y != getHeight())
-        setSize (size.x, size.y);
+    if (size.x == getWidth() && size.y == getHeight())
+        return false;
+
+    setSize (size.x, size.y);
+    return true;
 }
 
 void TonmirraEditor::updateSizeLimits()

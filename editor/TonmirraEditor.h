@@ -152,8 +152,8 @@ private:
     void applySize (int width, int height);
 
     /** The window brought inside the room its display has for it, as far as its minimum size
-        allows. */
-    void fitToDisplay();
+        allows; true when that changed its size. */
+    bool fitToDisplay();
 
     /** Posts fitToDisplay once a fit is asked for and the window is on a display. */
     void fitOnceOnDisplay();
@@ -256,7 +256,8 @@ private:
 
     double lastFrameTime = 0.0;
     float uiScale = 1.0f;
-    bool fitAsked = false;   // a new scale waits for the window to be on a display
+    bool fitAsked = false;          // a new scale waits for the window to be on a display
+    bool fitAtNextResize = false;   // a new scale waits for the size the host's wrapper gives next
     bool wrapped = false, makerTitleShown = true, compactTopRow = false, compactSecondRow = false;
     juce::Rectangle<int> controlsBarBounds, controlsDividerBounds;
     WindowLayout layout;   // the last layout, which paint draws from

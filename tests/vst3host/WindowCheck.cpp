@@ -72,14 +72,17 @@ namespace
     //==============================================================================
     /** The window a host gives the plug-in's view: it follows the view's own size requests and
         passes its own size changes on to the view, which the framework's VST3 hosting turns
-        into checkSizeConstraint and onSize. Records every size the view takes. */
+        into checkSizeConstraint and onSize. Records every size the view takes. As some hosts do,
+        it may keep the size the view had when the window opened as its smallest: a smaller
+        request of the view is answered with the window's own size. */
     class HostWindow : public juce::Component,
                        private juce::ComponentListener
     {
     public:
         /** hostScale: the scale the host gives the view before it shows it (a host's interface
             scale). */
-        HostWindow (juce::AudioProcessorEditor* viewToShow, float hostScale) : view (viewToShow)
+        HostWindow (juce::AudioProcessorEditor* viewToShow, float hostScale, bool keepsItsFirstSizeAsItsSmallest = false)
+            : view (viewToShow)
         {
             view->setScaleFactor (hostScale);
             view->addComponentListener (this);
@@ -87,6 +90,9 @@ namespace
             setSize (view->getWidth(), view->getHeight());
             addToDesktop (0);
             setVisible (true);
+
+            if (keepsItsFirstSizeAsItsSmallest)
+                smallest = getViewSize();
         }
 
         ~HostWindow() override
@@ -125,6 +131,13 @@ namespace
             if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
                 ++requestsOffTheMessageThread;
 
+            if (view->getWidth() < smallest.x || view->getHeight() < smallest.y)
+            {
+                setSize (juce::jmax (view->getWidth(), smallest.x), juce::jmax (view->getHeight(), smallest.y));
+                view->setBounds (getLocalBounds());
+                return;
+            }
+
             const juce::ScopedValueSetter<bool> following (followingView, true);
             setSize (view->getWidth(), view->getHeight());
         }
@@ -137,6 +150,7 @@ namespace
 
         std::unique_ptr<juce::AudioProcessorEditor> view;
         bool followingView = false;
+        Size smallest;
     };
 
     //==============================================================================
@@ -317,14 +331,15 @@ namespace
         expectWindow (instance, window, expected, topBar, when, checker);
     }
 
-    std::unique_ptr<HostWindow> openWindow (juce::AudioPluginInstance& instance, Checker& checker, float hostScale = 1.0f)
+    std::unique_ptr<HostWindow> openWindow (juce::AudioPluginInstance& instance, Checker& checker, float hostScale = 1.0f,
+                                            bool keepsItsFirstSizeAsItsSmallest = false)
     {
         auto* view = instance.createEditorIfNeeded();
 
         if (! checker.expect (view != nullptr, "the host gets the plug-in's view"))
             return {};
 
-        return std::make_unique<HostWindow> (view, hostScale);
+        return std::make_unique<HostWindow> (view, hostScale, keepsItsFirstSizeAsItsSmallest);
     }
 
     /** Pumps until the plug-in's window on screen has the size of the host's view (at least a few
@@ -653,7 +668,9 @@ void checkWindowAtHostScales (juce::VST3PluginFormat& format, const juce::Plugin
         pump (100);
 
         {
-            auto window = openWindow (*instance, checker, c.hostScale);
+            // As a host that never lets a window shrink below the size it opened at: the first
+            // size it sees must fit.
+            auto window = openWindow (*instance, checker, c.hostScale, true);
 
             if (window == nullptr)
                 return;
