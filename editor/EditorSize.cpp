@@ -1,5 +1,7 @@
 #include "TonmirraEditor.h"
 
+#include "DisplayErrors.h"
+
 #include "../shared/Palette.h"
 #include "../shared/Settings.h"
 #include "../views/ReferenceFileName.h"
@@ -150,6 +152,9 @@ void TonmirraEditor::setScaleFactor (float newScale)
 
 void TonmirraEditor::parentHierarchyChanged()
 {
+    if (getPeer() != nullptr)
+        keepVanishedWindowErrorsFromTheHost();
+
     fitOnceOnDisplay();
 }
 

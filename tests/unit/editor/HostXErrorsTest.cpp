@@ -2,7 +2,8 @@
 // process, to the process's one handler, which belongs to the host; Xlib's own, and a GTK2 host's,
 // print the error and end the process. Test processes keep Xlib's own handler: nothing the window
 // asks of the display may cause an error that reaches it, also while windows of other programs come
-// and go under the pointer (tooltips, menus, notifications), between two of its questions.
+// and go between two of its questions: under the pointer (tooltips, menus, notifications), or with
+// the keyboard focus (a dialog of another program that closes as soon as it opens).
 
 #include "support/EditorHarness.h"
 #include "support/FocusTurn.h"
@@ -132,11 +133,104 @@ TEST (HostXErrors, WindowsComingAndGoingUnderTheRestingPointerEndNothing)
     EXPECT_TRUE (pumpUntil ([&graph] { return GraphTestAccess::mouseInside (graph); }, 5000));
 }
 
-TEST (HostXErrorsDeathTest, AnyXErrorEndsATestProcessAsItEndsAHost)
+/** Another program: moves the keyboard focus into the window given, then to a window of its own
+    with windows around it, which it takes down at once, over and over, until it ends. */
+class FocusComingAndGoing
 {
+public:
+    explicit FocusComingAndGoing (uint32_t windowToFocus)
+        : thread ([this, windowToFocus] { run (windowToFocus); })
+    {
+    }
+
+    ~FocusComingAndGoing()
+    {
+        stop = true;
+        thread.join();
+    }
+
+    int focusesTaken() const   { return taken.load(); }
+
+private:
+    void run (uint32_t windowToFocus)
+    {
+        auto* connection = xcb_connect (nullptr, nullptr);
+
+        if (xcb_connection_has_error (connection) == 0)
+        {
+            const auto root = xcb_setup_roots_iterator (xcb_get_setup (connection)).data->root;
+
+            for (int i = 0; ! stop; ++i)
+            {
+                xcb_set_input_focus (connection, XCB_INPUT_FOCUS_PARENT, windowToFocus, XCB_CURRENT_TIME);
+                std::free (xcb_get_input_focus_reply (connection, xcb_get_input_focus (connection), nullptr));
+                std::this_thread::sleep_for (std::chrono::microseconds (500));
+
+                const auto outer = xcb_generate_id (connection);
+                auto inner = outer;
+                xcb_create_window (connection, XCB_COPY_FROM_PARENT, outer, root, 0, 0, 16, 16, 0,
+                                   XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+
+                for (int n = 0; n < 8; ++n)
+                {
+                    const auto next = xcb_generate_id (connection);
+                    xcb_create_window (connection, XCB_COPY_FROM_PARENT, next, inner, 0, 0, 16, 16, 0,
+                                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+                    xcb_map_window (connection, next);
+                    inner = next;
+                }
+
+                xcb_map_window (connection, outer);
+                xcb_set_input_focus (connection, XCB_INPUT_FOCUS_PARENT, inner, XCB_CURRENT_TIME);
+                xcb_flush (connection);
+                std::this_thread::sleep_for (std::chrono::microseconds (50 + 50 * (i % 5)));
+                xcb_destroy_window (connection, outer);
+                std::free (xcb_get_input_focus_reply (connection, xcb_get_input_focus (connection), nullptr));
+                ++taken;
+            }
+        }
+
+        xcb_disconnect (connection);
+    }
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> taken { 0 };
+    std::thread thread;
+};
+
+TEST (HostXErrors, FocusTakenByWindowsThatGoAtOnceEndsNothing)
+{
+    // The framework asks which window has the focus as it moves in and out of the window, and
+    // then about each window around that one: another program's windows, gone between two
+    // questions.
+    const FocusTurn focus { true };
+    EditorHarness h;
+    h.editor->setTopLeftPosition (20, 20);
+    h.editor->toFront (true);
+    pumpMessages (50);
+
+    {
+        const FocusComingAndGoing others ((uint32_t) (juce::pointer_sized_uint) h.editor->getPeer()->getNativeHandle());
+        const auto end = juce::Time::getMillisecondCounter() + 4000;
+
+        while (juce::Time::getMillisecondCounter() < end)
+            pumpMessages (5);
+
+        EXPECT_GT (others.focusesTaken(), 200);
+    }
+
+    pumpMessages (50);   // alive
+}
+
+TEST (HostXErrorsDeathTest, AnyXErrorOfTheHostsConnectionsStillEndsTheProcess)
+{
+    // Test processes keep Xlib's own handler; and what the window does on its own connection to
+    // the display leaves every other connection of the process (the host's) as it was.
     GTEST_FLAG_SET (death_test_style, "threadsafe");
 
     EXPECT_EXIT ({
+        EditorHarness h;
+        pumpMessages (20);
         auto* display = XOpenDisplay (nullptr);
         const auto window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 10, 10, 0, 0, 0);
         XDestroyWindow (display, window);
