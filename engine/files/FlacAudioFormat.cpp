@@ -276,7 +276,7 @@ namespace
     };
 }
 
-FlacAudioFormat::FlacAudioFormat() : juce::AudioFormat (formatName, ".flac") {}
+FlacAudioFormat::FlacAudioFormat() : DecoderFormat (formatName, ".flac") {}
 
 juce::Array<int> FlacAudioFormat::getPossibleSampleRates()
 {
@@ -284,27 +284,10 @@ juce::Array<int> FlacAudioFormat::getPossibleSampleRates()
 }
 
 juce::Array<int> FlacAudioFormat::getPossibleBitDepths()   { return { 8, 12, 16, 20, 24, 32 }; }
-bool FlacAudioFormat::canDoStereo()                          { return true; }
-bool FlacAudioFormat::canDoMono()                            { return true; }
-bool FlacAudioFormat::isCompressed()                         { return true; }
 
 juce::AudioFormatReader* FlacAudioFormat::createReaderFor (juce::InputStream* sourceStream, bool deleteStreamIfOpeningFails)
 {
-    auto reader = std::make_unique<FlacReader> (sourceStream);
-
-    if (reader->open())
-        return reader.release();
-
-    if (! deleteStreamIfOpeningFails)
-        reader->input = nullptr;
-
-    return nullptr;
-}
-
-juce::AudioFormatWriter* FlacAudioFormat::createWriterFor (juce::OutputStream*, double, unsigned int, int,
-                                                           const juce::StringPairArray&, int)
-{
-    return nullptr;
+    return openReader<FlacReader> (sourceStream, deleteStreamIfOpeningFails);
 }
 
 } // namespace tn

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "DecoderFormat.h"
 
 namespace tn
 {
@@ -11,24 +11,16 @@ namespace tn
     stops), rather than read at a wrong scale or with holes (the silence libFLAC puts in place of
     a frame it dropped is such a hole). A stream that ends before the length its header promised
     reads up to its last whole frame, and its reader says where that was (ReaderFindings). A stream without its
-    length is scanned once for it. Every depth libFLAC decodes (4 to 32 bits) is read. Reading
-    only: there is no writer. */
-class FlacAudioFormat : public juce::AudioFormat
+    length is scanned once for it. Every depth libFLAC decodes (4 to 32 bits) is read. */
+class FlacAudioFormat : public DecoderFormat
 {
 public:
     FlacAudioFormat();
 
     juce::Array<int> getPossibleSampleRates() override;
     juce::Array<int> getPossibleBitDepths() override;
-    bool canDoStereo() override;
-    bool canDoMono() override;
-    bool isCompressed() override;
 
     juce::AudioFormatReader* createReaderFor (juce::InputStream* sourceStream, bool deleteStreamIfOpeningFails) override;
-
-    using juce::AudioFormat::createWriterFor;
-    juce::AudioFormatWriter* createWriterFor (juce::OutputStream*, double, unsigned int, int,
-                                              const juce::StringPairArray&, int) override;
 
     /** The name its readers report. */
     static constexpr const char* formatName = "FLAC file";

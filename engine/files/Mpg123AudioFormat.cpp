@@ -267,7 +267,7 @@ namespace
     };
 }
 
-Mpg123AudioFormat::Mpg123AudioFormat() : juce::AudioFormat (formatName, ".mp3") {}
+Mpg123AudioFormat::Mpg123AudioFormat() : DecoderFormat (formatName, ".mp3") {}
 
 juce::Array<int> Mpg123AudioFormat::getPossibleSampleRates()
 {
@@ -275,30 +275,10 @@ juce::Array<int> Mpg123AudioFormat::getPossibleSampleRates()
 }
 
 juce::Array<int> Mpg123AudioFormat::getPossibleBitDepths() { return {}; }
-bool Mpg123AudioFormat::canDoStereo() { return true; }
-bool Mpg123AudioFormat::canDoMono() { return true; }
-bool Mpg123AudioFormat::isCompressed() { return true; }
 
 juce::AudioFormatReader* Mpg123AudioFormat::createReaderFor (juce::InputStream* sourceStream, bool deleteStreamIfOpeningFails)
 {
-    if (sourceStream == nullptr)
-        return nullptr;
-
-    auto reader = std::make_unique<Mpg123Reader> (sourceStream);
-
-    if (reader->open())
-        return reader.release();
-
-    if (! deleteStreamIfOpeningFails)
-        reader->input = nullptr;
-
-    return nullptr;
-}
-
-juce::AudioFormatWriter* Mpg123AudioFormat::createWriterFor (juce::OutputStream*, double, unsigned int, int,
-                                                             const juce::StringPairArray&, int)
-{
-    return nullptr;
+    return openReader<Mpg123Reader> (sourceStream, deleteStreamIfOpeningFails);
 }
 
 } // namespace tn

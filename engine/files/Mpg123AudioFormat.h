@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "DecoderFormat.h"
 
 namespace tn
 {
@@ -14,23 +14,16 @@ namespace tn
     of 0xFF bytes) decodes to a few frames at that rate, which are left out. A stream joined from
     others may change its channels (a mono stretch fills both channels, as a mono file does); a
     later stretch at another rate is not read: its reader reports that rate (ReaderFindings), and
-    the file is refused. Where the decoder fails or stalls, the stream is damaged. Reading only:
-    there is no writer. */
-class Mpg123AudioFormat : public juce::AudioFormat
+    the file is refused. Where the decoder fails or stalls, the stream is damaged. */
+class Mpg123AudioFormat : public DecoderFormat
 {
 public:
     Mpg123AudioFormat();
 
     juce::Array<int> getPossibleSampleRates() override;
     juce::Array<int> getPossibleBitDepths() override;
-    bool canDoStereo() override;
-    bool canDoMono() override;
-    bool isCompressed() override;
 
     juce::AudioFormatReader* createReaderFor (juce::InputStream* sourceStream, bool deleteStreamIfOpeningFails) override;
-
-    juce::AudioFormatWriter* createWriterFor (juce::OutputStream*, double, unsigned int, int,
-                                              const juce::StringPairArray&, int) override;
 
     /** The name its readers report. */
     static constexpr const char* formatName = "MP3 file";

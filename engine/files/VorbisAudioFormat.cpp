@@ -214,7 +214,7 @@ namespace
     };
 }
 
-VorbisAudioFormat::VorbisAudioFormat() : juce::AudioFormat (formatName, ".ogg") {}
+VorbisAudioFormat::VorbisAudioFormat() : DecoderFormat (formatName, ".ogg") {}
 
 juce::Array<int> VorbisAudioFormat::getPossibleSampleRates()
 {
@@ -222,30 +222,10 @@ juce::Array<int> VorbisAudioFormat::getPossibleSampleRates()
 }
 
 juce::Array<int> VorbisAudioFormat::getPossibleBitDepths() { return {}; }
-bool VorbisAudioFormat::canDoStereo() { return true; }
-bool VorbisAudioFormat::canDoMono() { return true; }
-bool VorbisAudioFormat::isCompressed() { return true; }
 
 juce::AudioFormatReader* VorbisAudioFormat::createReaderFor (juce::InputStream* sourceStream, bool deleteStreamIfOpeningFails)
 {
-    if (sourceStream == nullptr)
-        return nullptr;
-
-    auto reader = std::make_unique<VorbisReader> (sourceStream);
-
-    if (reader->open())
-        return reader.release();
-
-    if (! deleteStreamIfOpeningFails)
-        reader->input = nullptr;
-
-    return nullptr;
-}
-
-juce::AudioFormatWriter* VorbisAudioFormat::createWriterFor (juce::OutputStream*, double, unsigned int, int,
-                                                             const juce::StringPairArray&, int)
-{
-    return nullptr;
+    return openReader<VorbisReader> (sourceStream, deleteStreamIfOpeningFails);
 }
 
 } // namespace tn

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "DecoderFormat.h"
 
 namespace tn
 {
@@ -12,24 +12,16 @@ namespace tn
     not read: its reader reports that rate (ReaderFindings), and the file is refused. The length
     is what decoding gives, counted once when a file is opened; no granule position (a page's
     sample count, which any writer can get wrong) decides where a song ends. Holes where pages
-    were lost are read past, as players do. Decoded to 32-bit floats. Reading only: there is no
-    writer. */
-class VorbisAudioFormat : public juce::AudioFormat
+    were lost are read past, as players do. Decoded to 32-bit floats. */
+class VorbisAudioFormat : public DecoderFormat
 {
 public:
     VorbisAudioFormat();
 
     juce::Array<int> getPossibleSampleRates() override;
     juce::Array<int> getPossibleBitDepths() override;
-    bool canDoStereo() override;
-    bool canDoMono() override;
-    bool isCompressed() override;
 
     juce::AudioFormatReader* createReaderFor (juce::InputStream* sourceStream, bool deleteStreamIfOpeningFails) override;
-
-    using juce::AudioFormat::createWriterFor;
-    juce::AudioFormatWriter* createWriterFor (juce::OutputStream*, double, unsigned int, int,
-                                              const juce::StringPairArray&, int) override;
 
     /** The name its readers report. */
     static constexpr const char* formatName = "Ogg-Vorbis file";

@@ -38,6 +38,14 @@ struct RoleReadings
         return reference.audio == nullptr && reference.error == file.getFileName() + " is damaged."
                && mix.error == "couldn't read " + file.getFullPathName() + ": it is damaged";
     }
+
+    /** True when both roles refused the file for a change of sample rate partway, the reference
+        with the text given ("{}" standing for the file's name). */
+    bool refusedForItsRate (const juce::File& file, const juce::String& referenceText) const
+    {
+        return reference.audio == nullptr && reference.error == referenceText.replace ("{}", file.getFileName())
+               && mix.error.startsWith ("couldn't read " + file.getFullPathName() + ": its sample rate changes partway");
+    }
 };
 
 inline RoleReadings readInBothRoles (const juce::File& file, juce::AudioFormatManager& formats, const juce::String& what)

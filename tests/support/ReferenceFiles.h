@@ -234,6 +234,7 @@ public:
         return new Reader (in, words[0].getDoubleValue(), words[1].getLargeIntValue(), words[2].getIntValue(), words[3]);
     }
 
+    using juce::AudioFormat::createWriterFor;
     juce::AudioFormatWriter* createWriterFor (juce::OutputStream*, double, unsigned int, int,
                                               const juce::StringPairArray&, int) override
     {

@@ -7,6 +7,7 @@
 #include "engine/reference/ReferenceLoader.h"
 #include "support/FfmpegDecode.h"
 #include "support/FileRoles.h"
+#include "support/ReaderPieces.h"
 #include "support/ReferenceFiles.h"
 
 #include <gtest/gtest.h>
@@ -361,10 +362,7 @@ TEST (Mp3Joined, AChangeOfChannelsIsReadOnAChangeOfRateRefused)
 
         if (c.refusal != nullptr)
         {
-            EXPECT_EQ (read.reference.error, juce::String (c.refusal).replace ("{}", file.getFileName()));
-            EXPECT_EQ (read.reference.audio, nullptr);
-            EXPECT_TRUE (read.mix.error.startsWith ("couldn't read " + file.getFullPathName() + ": its sample rate changes partway"))
-                << read.mix.error;
+            EXPECT_TRUE (read.refusedForItsRate (file, c.refusal)) << read.reference.error << " / " << read.mix.error;
             continue;
         }
 
@@ -395,22 +393,8 @@ TEST (Mp3Reader, SeeksToTheSample)
     ASSERT_NE (reader, nullptr);
 
     const auto length = (int) reader->lengthInSamples;
-    juce::AudioBuffer<float> whole (2, length);
-    ASSERT_TRUE (reader->read (&whole, 0, length, 0, true, true));
-
-    struct Piece { int start, count; };
-
-    for (const auto [start, count] : { Piece { length / 3, 3000 }, Piece { 17, 5000 }, Piece { length - 100, 400 },
-                                       Piece { 0, 10 }, Piece { length / 2 + 1, 1 } })
-    {
-        juce::AudioBuffer<float> piece (2, count);
-        ASSERT_TRUE (reader->read (&piece, 0, count, start, true, true)) << start;
-
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < count; ++i)
-                ASSERT_EQ (piece.getSample (ch, i), start + i < length ? whole.getSample (ch, start + i) : 0.0f)
-                    << "from " << start << ", sample " << i;
-    }
+    expectPiecesAsFromTheStart (*reader, { { length / 3, 3000 }, { 17, 5000 }, { length - 100, 400 }, { 0, 10 },
+                                           { length / 2 + 1, 1 } });
 }
 
 // ".mp3" files are read by the libmpg123 format alone, in the processor too; what it cannot read

@@ -8,6 +8,7 @@
 #include "engine/files/GuardedAudioFile.h"
 #include "support/FfmpegDecode.h"
 #include "support/FileRoles.h"
+#include "support/ReaderPieces.h"
 #include "support/OggPages.h"
 #include "support/ReferenceFiles.h"
 
@@ -148,10 +149,7 @@ TEST (ReferenceOggChains, EveryLinkIsReadWithItsOwnChannels)
 
         if (c.refusal != nullptr)
         {
-            EXPECT_EQ (read.reference.error, juce::String (c.refusal).replace ("{}", file.getFileName()));
-            EXPECT_EQ (read.reference.audio, nullptr);
-            EXPECT_TRUE (read.mix.error.startsWith ("couldn't read " + file.getFullPathName() + ": its sample rate changes partway"))
-                << read.mix.error;
+            EXPECT_TRUE (read.refusedForItsRate (file, c.refusal)) << read.reference.error << " / " << read.mix.error;
             continue;
         }
 
@@ -191,22 +189,8 @@ TEST (ReferenceOggChains, ReadsAtAnyPositionAsFromTheStart)
     ASSERT_EQ (length, stereo.frames + mono.frames);
     EXPECT_EQ (reader->numChannels, 2u);
 
-    juce::AudioBuffer<float> whole (2, length);
-    ASSERT_TRUE (reader->read (&whole, 0, length, 0, true, true));
-
-    struct Piece { int start, count; };
-
-    for (const auto [start, count] : { Piece { stereo.frames - 3000, 6000 }, Piece { 17, 5000 }, Piece { length - 100, 400 },
-                                       Piece { 0, 10 }, Piece { stereo.frames + 1, 1 } })
-    {
-        juce::AudioBuffer<float> piece (2, count);
-        ASSERT_TRUE (reader->read (&piece, 0, count, start, true, true)) << start;
-
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < count; ++i)
-                ASSERT_EQ (piece.getSample (ch, i), start + i < length ? whole.getSample (ch, start + i) : 0.0f)
-                    << "from " << start << ", sample " << i;
-    }
+    expectPiecesAsFromTheStart (*reader, { { stereo.frames - 3000, 6000 }, { 17, 5000 }, { length - 100, 400 }, { 0, 10 },
+                                           { stereo.frames + 1, 1 } });
 }
 
 struct GranuleCase
