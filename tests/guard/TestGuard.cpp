@@ -17,7 +17,10 @@
 // own limit for the test is set beyond the guard's, so the guard always gets to do this.
 
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+
+#include <poll.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -314,6 +317,18 @@ int main (int argc, char** argv)
         _exit (127);
     }
 
+    // The guard wakes when the command ends (its pidfd becomes readable), or every 50 ms to keep
+    // the time; without a pidfd (an older kernel) it only keeps the time.
+    const auto commandFd = (int) syscall (SYS_pidfd_open, command, 0);
+    const auto waitForCommand = [commandFd]
+    {
+        if (commandFd < 0)
+            return sleepFor (0.05);
+
+        pollfd fd { commandFd, POLLIN, 0 };
+        poll (&fd, 1, 50);
+    };
+
     // The stacks are printed 20 s before the limit (a sixth of it, for a short one).
     const auto stacksAt = limit > 0.0 ? started + limit - std::min (20.0, limit / 6.0) : 0.0;
     int commandStatus = 0;
@@ -342,8 +357,11 @@ int main (int argc, char** argv)
             break;
         }
 
-        sleepFor (0.05);
+        waitForCommand();
     }
+
+    if (commandFd >= 0)
+        close (commandFd);
 
     if (stopSignal != 0)
     {
