@@ -138,6 +138,13 @@ void TonmirraEditor::setScaleFactor (float newScale)
 {
     juce::AudioProcessorEditor::setScaleFactor (newScale);
 
+    // The framework's new transform leaves a desktop window of the editor's own at the old scale's
+    // size on the display, which the display's next configure event reads back into the window;
+    // it takes the new one now. (Inside a host's wrapper the wrapper's window follows the editor.)
+    if (isOnDesktop())
+        if (auto* peer = getPeer())
+            peer->updateBounds();
+
     // The window is fitted at once, and again when the host's wrapper gives it its size anew, as
     // it does right after a new scale: the same size in the window's own pixels, so a larger one
     // on the screen. That size is the one the wrapper then asks the host for, the first one a

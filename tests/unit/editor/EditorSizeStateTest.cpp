@@ -174,11 +174,16 @@ TEST (EditorSizeState, AHostScaleThatTakesTheWindowOffTheDisplayShrinksIt)
     EXPECT_NEAR (e.getPeer()->getBounds().getWidth(), fitted.x * 1.2, 1.5);
     EXPECT_LE (e.getPeer()->getBounds().getHeight(), atOne.y);
 
-    // Back at 1 the window is inside the room already and keeps its size.
+    // Back at 1 the window is inside the room already and keeps its size, and its desktop window
+    // takes that size in the display's pixels at once: one still at the old scale's would be read
+    // back into the window by the next configure event the display sends.
     const auto size = e.getBounds().getBottomRight();
+    const auto desktopWindowSize = [&e] { return e.getPeer()->getBounds().getBottomRight() - e.getPeer()->getBounds().getPosition(); };
     e.setScaleFactor (1.0f);
+    EXPECT_EQ (desktopWindowSize(), size);
     pumpMessages (5);
     EXPECT_EQ (e.getBounds().getBottomRight(), size);
+    EXPECT_EQ (desktopWindowSize(), size);
     e.removeFromDesktop();
 }
 
