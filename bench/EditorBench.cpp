@@ -21,7 +21,7 @@
 // the idle loop's and the audio callback's comparisons); where there are more, the second is the
 // reference's source (0 the side-chain, 1 a file) and the third the display's scale x 10.
 
-#include "editor/ManualFrames.h"
+#include "editor/frames/ManualFrames.h"
 #include "editor/TonmirraEditor.h"
 #include "engine/TonmirraProcessor.h"
 

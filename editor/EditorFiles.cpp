@@ -1,7 +1,7 @@
 #include "TonmirraEditor.h"
 
 #include "../shared/Palette.h"
-#include "WindowOnScreen.h"
+#include "display/WindowOnScreen.h"
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
  #include <sys/stat.h>

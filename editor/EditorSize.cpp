@@ -1,6 +1,6 @@
 #include "TonmirraEditor.h"
 
-#include "DisplayErrors.h"
+#include "display/DisplayErrors.h"
 
 #include "../shared/Palette.h"
 #include "../shared/Settings.h"

@@ -5,7 +5,7 @@
 // host's gestures and parameter changes are recorded, the window's layouts and paints are counted,
 // the reference chooser can be replaced, and a menu item's action can be run as choosing it does.
 
-#include "editor/ManualFrames.h"
+#include "editor/frames/ManualFrames.h"
 #include "editor/TonmirraEditor.h"
 #include "shared/ProductInfo.h"
 #include "shared/Settings.h"

@@ -2,7 +2,7 @@
 // simulated whose display timer fires at the display's rate, and fires late when the thread was
 // still busy with the frame before (the framework's timer waits for its last call to arrive).
 
-#include "editor/FramePacer.h"
+#include "editor/frames/FramePacer.h"
 
 #include <gtest/gtest.h>
 

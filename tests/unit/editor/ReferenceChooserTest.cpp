@@ -5,7 +5,7 @@
 // only. A tip that shows when the chooser opens under the pointer goes. The pill is clicked and the
 // dialog's buttons pressed with the display's own pointer, as by a hand.
 
-#include "editor/ManualFrames.h"
+#include "editor/frames/ManualFrames.h"
 
 #include "support/EditorHarness.h"
 #include "support/FocusTurn.h"

@@ -3,7 +3,7 @@
 #include "PngFile.h"
 #include "../OfflineRender.h"
 
-#include "editor/ManualFrames.h"
+#include "editor/frames/ManualFrames.h"
 #include "editor/TonmirraEditor.h"
 #include "shared/GuardedXml.h"
 #include "shared/Palette.h"

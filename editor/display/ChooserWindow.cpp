@@ -1,6 +1,6 @@
 #include "ChooserWindow.h"
 
-#include "menu/DialogPlacement.h"
+#include "../menu/DialogPlacement.h"
 
 #include <algorithm>
 

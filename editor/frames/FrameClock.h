@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FramePacer.h"
-#include "WindowOnScreen.h"
+#include "../display/WindowOnScreen.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
