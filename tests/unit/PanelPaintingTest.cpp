@@ -48,7 +48,9 @@ TEST (PanelPainting, GrainIsTheSeededGeneratorDrawForDraw)
             ASSERT_LE (pixel.getAlpha(), 8);
 
             if (alpha > 0)
+            {
                 ASSERT_EQ (pixel.getRed(), white ? 255 : 0) << x << "," << y;
+            }
 
             ++histogram[alpha];
         }
@@ -159,7 +161,9 @@ TEST (PanelPainting, ThinPanelsDrawWithoutFault)
         for (int y = 0; y < 60; ++y)
             for (int x = 0; x < 80; ++x)
                 if (x > 62 || y > 42)
+                {
                     ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 0) << area.toString() << " " << x << "," << y;
+                }
     }
 }
 

@@ -23,11 +23,11 @@ constexpr double headerRate = 48000.0;
 
 /** A file that sox writes: a 1 kHz sine at -6 dBFS in both channels, with sox's own options for
     its sample format. */
-juce::File soxTone (const juce::File& folder, const juce::String& name, const juce::String& options, double seconds = 2.0)
+juce::File soxTone (const juce::File& folder, const juce::String& name, const juce::String& options, double length = 2.0)
 {
     const auto file = folder.getChildFile (name);
     const auto command = "sox -R -n -r 48000 -c 2 " + options + " '" + file.getFullPathName() + "' synth "
-                         + juce::String (seconds) + " sine 1000 vol 0.5";
+                         + juce::String (length) + " sine 1000 vol 0.5";
     return std::system (command.toRawUTF8()) == 0 ? file : juce::File();
 }
 

@@ -329,7 +329,9 @@ TEST_F (Settings, ValuesHoldingCraftedDocumentsAreKeptAsText)
 
     for (const auto& key : values.getAllKeys())
         if (key != "skin")
+        {
             EXPECT_EQ (storedValue (makerFile(), key), values[key]) << key;
+        }
 }
 
 TEST_F (Settings, AnEmptyFileIsWritten)

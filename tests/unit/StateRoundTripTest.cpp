@@ -182,7 +182,7 @@ TEST (StateRoundTrip, TheLongestReferencePathSavesWhatLoadsToTheSameBytes)
 juce::String paddedTo (const juce::String& head, const juce::String& tail, int bytes)
 {
     const auto wide = juce::String::fromUTF8 ("\xc3\xa9");   // two bytes, written back as "&#233;"
-    const auto room = bytes - head.getNumBytesAsUTF8() - tail.getNumBytesAsUTF8() - (int) std::strlen ("\" refStrip=\"");
+    const auto room = bytes - (int) head.getNumBytesAsUTF8() - (int) tail.getNumBytesAsUTF8() - (int) std::strlen ("\" refStrip=\"");
     const auto first = room / 2;
     const auto second = room - first;
     auto text = head + juce::String::repeatedString (wide, first / 2) + juce::String::repeatedString ("x", first % 2)

@@ -266,7 +266,7 @@ TEST_F (UpdateCheckTest, WithAutomaticChecksOffOnlyAForcedCheckAsks)
 {
     server.setReply ({ 200, R"({"version":"1.4.0","url":"https://a.example/dl"})" });
 
-    for (const auto checkedAt : { juce::String(), juce::String (startTime - 2 * day) })
+    for (const auto& checkedAt : { juce::String(), juce::String (startTime - 2 * day) })
     {
         productFile().deleteFile();
         store ("latestVersion", "1.3.5");

@@ -108,7 +108,9 @@ TEST (AdvancedPanel, SizeAndChildrenWithAndWithoutTheSendLink)
             EXPECT_EQ (panel.getMultiRefsButton().isVisible(), showSend);
 
             if (showSend)
+            {
                 EXPECT_EQ (panel.getMultiRefsButton().getBounds(), layout.multiRefs);
+            }
         }
     }
 }
@@ -258,7 +260,9 @@ TEST_F (PanelOnDesktop, RangeFieldsTable)
         EXPECT_EQ (graph.calls, callsBeforeLeaving);   // leaving an applied field applies nothing
 
         if (c.low == 30.0f && c.high == 20000.0f)
+        {
             EXPECT_EQ (graph.calls, 0);
+        }
     }
 }
 

@@ -198,7 +198,9 @@ TEST (DialogsInThePluginWindow, TheSaveDialogFollowsTheWindowsSizeAndTextSize)
         // In front of every child but those kept on top (the resizer corner, tooltips).
         for (auto* child : e.getChildren())
             if (! child->isAlwaysOnTop() && dynamic_cast<juce::TooltipWindow*> (child) == nullptr)
+            {
                 EXPECT_LE (e.getIndexOfChildComponent (child), e.getIndexOfChildComponent (dialog));
+            }
     }
 
     EditorTestAccess::saveDialog (e).close();

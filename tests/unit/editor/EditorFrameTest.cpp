@@ -138,7 +138,7 @@ TEST_P (ControlsFollowTheHost, WithinOneFrameWithoutEchoingGestures)
 }
 
 INSTANTIATE_TEST_SUITE_P (EditorFrame, ControlsFollowTheHost, ::testing::Range (0, (int) std::size (followCases)),
-                          [] (const auto& info) { return std::string (followCases[info.param].id); });
+                          [] (const auto& test) { return std::string (followCases[test.param].id); });
 
 TEST (EditorFrame, BandStripModeFollowsTheSolo)
 {

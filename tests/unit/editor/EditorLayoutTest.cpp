@@ -93,7 +93,9 @@ TEST (EditorLayout, VisibleChildrenStayInsideAndTheTopBarDoesNotOverlap)
         }
 
         if (c.textSize == 6 && c.width == 1060)
+        {
             EXPECT_TRUE (e.isWrapped());
+        }
 
         TonmirraProcessor::setMultiRefs (false);
     }

@@ -252,7 +252,9 @@ TEST (EditorPanels, MenuOpensFromARealClickWithTheWindowsItems)
 
     for (juce::PopupMenu::MenuItemIterator items (menu, true); items.next();)
         if (items.getItem().itemID >= MainMenu::firstSkinItemId && items.getItem().itemID < MainMenu::firstSkinItemId + 6)
+        {
             EXPECT_EQ (items.getItem().isTicked, items.getItem().itemID == MainMenu::firstSkinItemId + 2);
+        }
 
     DesktopPointer pointer (*h.editor);
     click (pointer, Access::menuButton (*h.editor));

@@ -75,7 +75,9 @@ TEST (EditorSizeState, RestoresSavedTrees)
         EXPECT_EQ ((int) h.processor->uiState.getProperty ("layout"), 4);
 
         if (c.check)
+        {
             EXPECT_TRUE (c.check (e));
+        }
     }
 }
 
@@ -375,7 +377,9 @@ TEST (EditorSizeState, RestoredSizeDoesNotDependOnWhenTheFileLoads)
         restoreState (*h.processor, state);
 
         if (waitForTheFile)
+        {
             EXPECT_TRUE (pumpUntil ([&] { return h.processor->hasReference(); }, 5000)) << "the reference never loaded";
+        }
 
         h.open();
         EXPECT_TRUE (pumpUntil ([&] { return h.processor->hasReference(); }, 5000)) << "the reference never loaded";

@@ -175,7 +175,9 @@ TEST_P (EditorTeardown, NothingTheWindowOpenedOutlivesIt)
 
     for (const auto& component : opened)
         if (component != menu)
+        {
             EXPECT_EQ (component, nullptr);
+        }
 
     EXPECT_EQ (h->processor->phoneStream.isRunning(), streamRan);
     EXPECT_EQ (h->processor->uiState.getProperty ("fmin"), fminBefore);
@@ -221,10 +223,10 @@ std::string testNameOf (const char* caseName)
 
 INSTANTIATE_TEST_SUITE_P (EachOpened, EditorTeardown,
                           ::testing::Combine (::testing::Range (0, (int) std::size (cases)), ::testing::Bool()),
-                          [] (const auto& info)
+                          [] (const auto& test)
                           {
-                              return testNameOf (cases[std::get<0> (info.param)].name)
-                                   + (std::get<1> (info.param) ? "WithTheProcessor" : "");
+                              return testNameOf (cases[std::get<0> (test.param)].name)
+                                   + (std::get<1> (test.param) ? "WithTheProcessor" : "");
                           });
 
 } // namespace

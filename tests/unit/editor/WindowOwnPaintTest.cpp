@@ -171,7 +171,7 @@ TEST_P (WindowOwnPaint, RepaintsOfTheViewsLeaveWhatAFullPaintShows)
 }
 
 INSTANTIATE_TEST_SUITE_P (DisplayScales, WindowOwnPaint, ::testing::Values (1.0f, 1.5f),
-                          [] (const auto& info) { return info.param == 1.0f ? std::string ("At100") : std::string ("At150"); });
+                          [] (const auto& test) { return test.param == 1.0f ? std::string ("At100") : std::string ("At150"); });
 
 struct WindowChange
 {

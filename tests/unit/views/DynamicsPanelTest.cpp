@@ -376,7 +376,9 @@ TEST_F (DynamicsPanelTest, TallMetersTakeNoLargeBlockAPaint)
         const auto counts = watchAudioThread ([&] { panel.paintEntireComponent (g, false); });
 
         if (countsCAllocations())
+        {
             EXPECT_LT (counts.largestAllocation, 128 * 1024) << density;
+        }
     }
 }
 
@@ -398,7 +400,9 @@ TEST_F (DynamicsPanelTest, IntegratedLineOnlyAboveMinus69)
         EXPECT_EQ (whites > 0, c.drawn) << c.integrated;
 
         if (c.integrated == -14.0f)   // (58, 71.43, 30, 2): row 72 is covered whole
+        {
             EXPECT_TRUE (pixelNear (image, 73, 72, white, 1));
+        }
     }
 
     EXPECT_TRUE (pixelNear (base, 73, 72, base.getPixelAt (73, 72)));
@@ -591,8 +595,10 @@ TEST_F (DynamicsPanelTest, RowTextsStayWholeInsideTheirRowsAndApart)
                                                << " leaves its row " << row.toString();
 
                 if (j > 0)
+                {
                     EXPECT_GE (b.getX() - inRow[j - 1].bounds.getRight(), 2.0f)
                         << "text size " << c.textSize << ": " << inRow[j - 1].text << " touches " << inRow[j].text;
+                }
             }
         }
     }

@@ -578,7 +578,9 @@ TEST_F (PaintFixture, CurvesStrokedInPiecesCoverWhatTheWholeStrokeCovers)
         const auto counts = tn::test::watchAudioThread ([&] { paint (*pieces, a); });
 
         if (tn::test::countsCAllocations())
+        {
             EXPECT_LT (counts.largestAllocation, 128 * 1024);
+        }
 
         int worst = 0;
 

@@ -126,15 +126,21 @@ TEST (RefStripHeader, AtAnyWidthNothingLeavesItsRowOrTouchesAnother)
                                                                                      << t->box.toString();
                     // Numbers are whole: what is drawn of them is all of them.
                     if (t == &p.length)
+                    {
                         EXPECT_EQ (t->text, "1:05") << where;
+                    }
 
                     for (auto* other : texts)
                         if (other != t && other->isShown())
+                        {
                             EXPECT_FALSE (t->box.intersects (other->box)) << where << ": " << t->text << " and " << other->text;
+                        }
                 }
 
                 if (loading)
+                {
                     EXPECT_TRUE (p.caption.text.startsWith ("Analysing...")) << where << ": " << p.caption.text;
+                }
 
                 EXPECT_TRUE (p.help.isEmpty() || (line.contains (p.help) && ! p.help.intersects (p.name.box))) << where;
             }

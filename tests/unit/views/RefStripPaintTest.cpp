@@ -212,7 +212,9 @@ TEST_F (RefStripWindow, HeaderTextsStayInTheirRowsAndWholeAtAnyWidth)
 
             for (const auto& other : texts)
                 if (&other != &t)
+                {
                     EXPECT_FALSE (t.bounds.intersects (other.bounds)) << where << ": " << t.text << " and " << other.text;
+                }
         }
 
         EXPECT_TRUE (named) << where;

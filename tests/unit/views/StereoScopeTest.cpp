@@ -555,7 +555,9 @@ TEST_F (StereoScopeTest, PaintAllocatesTheSameForManyPairsAndMore)
     EXPECT_EQ (many.allocations, moreStill.allocations);
 
     if (countsCAllocations())
+    {
         EXPECT_LT (moreStill.largestAllocation, 128 * 1024);
+    }
 }
 
 TEST_F (StereoScopeTest, AnalysisThreadPushesWhileTheScopeTicks)
@@ -686,8 +688,10 @@ TEST_F (StereoScopeTest, ReadingsStayWholeInsideTheirRowsAndApart)
                                                              << inRow[j].bounds.toString() << " leaves " << row.toString();
 
                 if (j > 0)
+                {
                     EXPECT_GE (inRow[j].bounds.getX() - inRow[j - 1].bounds.getRight(), 2.0f)
                         << "text size " << c.textSize << ": " << inRow[j - 1].text << " touches " << inRow[j].text;
+                }
             }
         }
     }

@@ -176,8 +176,10 @@ TEST (TextFit, PairsSideBySideThenStackedThenSmallerNeverOverlapping)
         EXPECT_TRUE (same (pair.fits[1], c.ref)) << c.what << ": the reference";
 
         if (! pair.stacked)
+        {
             for (int i = 0; i < 2; ++i)
                 EXPECT_LE (pair.fits[i].width, c.rooms[i] + 1e-4f) << c.what << ": reading " << i << " leaves its room";
+        }
     }
 }
 

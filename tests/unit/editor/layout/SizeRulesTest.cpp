@@ -490,7 +490,9 @@ TEST_F (SizeRules, AWindowThatOpensFitsItsDisplayWithTheHostsFrame)
         EXPECT_EQ (fitted, c.fitted) << c.what;
 
         if (fitted.x > 1060)
+        {
             EXPECT_LE (fitted.x * c.scale + tn::hostFrameWidth, 2560.0) << c.what;
+        }
 
         EXPECT_LE (fitted.y * c.scale + tn::hostFrameHeight, 1440.0) << c.what;
     }
