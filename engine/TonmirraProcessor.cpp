@@ -137,7 +137,7 @@ void TonmirraProcessor::prepareToPlay (double sampleRate, int maximumExpectedSam
     monoGain.setCurrentAndTargetValue (0.0f);
     sideGain.setCurrentAndTargetValue (0.0f);
 
-    if (! analysisThread.isThreadRunning())
+    if (! analysisOnCaller && ! analysisThread.isThreadRunning())
         analysisThread.startThread (juce::Thread::Priority::low);
 }
 

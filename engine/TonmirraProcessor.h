@@ -187,15 +187,21 @@ public:
     void resetToDefaults();
 
     /** The "Tonmirra analysis" thread that drains the engine (running between prepareToPlay and
-        destruction). */
+        destruction, unless the caller runs the engine's steps). */
     const juce::Thread& getAnalysisThread() const { return analysisThread; }
 
     /** The priority the analysis thread runs at, as it reported once it began to run. */
     juce::Thread::Priority getAnalysisPriority() const { return analysisThread.runningPriority.load(); }
 
-    /** Stops the analysis thread (waiting up to 1000 ms) so that the caller can run the engine's
-        steps itself, as offline rendering does; the next prepareToPlay starts it again. */
-    bool stopAnalysisThread() { return analysisThread.stopThread (1000); }
+    /** Hands the engine's steps to the caller, as offline rendering runs them, timed by the audio
+        it feeds: the analysis thread stops (waiting up to 1000 ms; false if it did not) and
+        prepareToPlay no longer starts it. Called before prepareToPlay, no step ever runs on the
+        thread, so none runs on the thread's own clock before the caller's takes over. */
+    bool runAnalysisOnCaller()
+    {
+        analysisOnCaller = true;
+        return analysisThread.stopThread (1000);
+    }
 
     juce::AudioProcessorValueTreeState parameters;
     AnalysisEngine engine;
@@ -341,6 +347,7 @@ private:
     juce::String referenceMessage;
 
     AnalysisThread analysisThread { engine };
+    bool analysisOnCaller = false;
 
     // The reference file and section that the last state restore asked for, and the loader
     // generation of that load: a save while it still loads writes them, and so does every save

@@ -48,9 +48,9 @@ public:
         : mix (readSong (songFile ("mix.wav"))),
           reference (source == ReferenceSource::sidechain ? readSong (songFile ("reference.wav")) : juce::AudioBuffer<float>())
     {
-        processor.prepareToPlay (sampleRate, blockSize);
-        processor.stopAnalysisThread();
+        processor.runAnalysisOnCaller();
         processor.engine.setClock ([this] { return (juce::uint32) (samplesPlayed * 1000 / (juce::int64) sampleRate); });
+        processor.prepareToPlay (sampleRate, blockSize);
         buffer.setSize (4, blockSize);
 
         if (source == ReferenceSource::file)

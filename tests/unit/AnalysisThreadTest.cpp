@@ -63,8 +63,44 @@ TEST (AnalysisThread, StopsWithinItsBoundWhileTheRingIsFull)
         processor->processBlock (buffer, midi);
     }
 
-    EXPECT_TRUE (processor->stopAnalysisThread());
+    EXPECT_TRUE (processor->runAnalysisOnCaller());
     EXPECT_FALSE (processor->getAnalysisThread().isThreadRunning());
+}
+
+TEST (AnalysisThread, StepsHandedToTheCallerNeverRunOnTheThread)
+{
+    // Offline rendering runs every step itself on the audio's own clock: one step taken by the
+    // thread on its clock between prepareToPlay and the hand-over would publish at a time of its
+    // own and change what the render gives from one run to the next.
+    auto processor = std::make_unique<tn::TonmirraProcessor>();
+    EXPECT_TRUE (processor->runAnalysisOnCaller());
+    juce::uint32 now = 0;
+    processor->engine.setClock ([&now] { return now; });
+
+    juce::AudioBuffer<float> buffer (4, 512);
+    juce::MidiBuffer midi;
+
+    for (const auto rate : { 48000.0, 44100.0 })
+    {
+        processor->prepareToPlay (rate, 512);
+
+        for (int ch = 0; ch < 4; ++ch)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (ch, i, 0.5f * std::sin ((float) i * 0.13f));
+
+        processor->processBlock (buffer, midi);
+        juce::Thread::sleep (100);
+
+        EXPECT_FALSE (processor->getAnalysisThread().isThreadRunning()) << rate;
+        EXPECT_EQ (processor->engine.getSerial(), 0) << rate;
+        EXPECT_EQ (processor->engine.getNumPending(), 512) << rate;
+    }
+
+    // The caller's own step, past the heartbeat on its clock, drains and publishes.
+    now = tn::AnalysisEngine::heartbeatMs + 1;
+    processor->engine.processPending();
+    EXPECT_EQ (processor->engine.getNumPending(), 0);
+    EXPECT_EQ (processor->engine.getSerial(), 1);
 }
 
 TEST (AnalysisThread, WindowReadsWhileTheThreadMeasures)

@@ -233,7 +233,7 @@ TEST_F (SendLink, NothingOfTheSenderStaysWhenTheLinkGoesAway)
 {
     auto& sender = rig.add();
     auto& receiver = rig.add();
-    receiver.stopAnalysisThread();
+    receiver.runAnalysisOnCaller();
     sender.setSend (true, true);
     ASSERT_TRUE (latencyBecomes (receiver, linkDelay));
 

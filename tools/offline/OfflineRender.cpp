@@ -89,13 +89,14 @@ juce::String renderOffline (const OfflineOptions& options, AnalysisSnapshot& res
     auto& processor = session.processor;
     const auto rate = session.mix.rate;
     const auto blockSize = options.blockSize;
-    processor->prepareToPlay (rate, blockSize);
 
-    // The engine's steps run here instead, after every block, timed by the audio itself.
-    processor->stopAnalysisThread();
+    // The engine's steps run here instead, after every block, timed by the audio itself: none
+    // runs on the analysis thread, which would take its own time for the first one.
+    processor->runAnalysisOnCaller();
     juce::int64 framesDone = 0;
     juce::uint32 extraMs = 0;
     processor->engine.setClock ([&] { return (juce::uint32) (framesDone * 1000 / (juce::int64) rate) + extraMs; });
+    processor->prepareToPlay (rate, blockSize);
 
     const auto total = session.mix.audio.getNumSamples();
     juce::AudioBuffer<float> buffer (4, blockSize);
