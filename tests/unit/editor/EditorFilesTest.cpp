@@ -257,6 +257,10 @@ TEST (EditorFiles, TheFrameworksChooserOpensOverTheWindowAtItsScale)
     const auto screen = getScreenOfDisplay();
     ASSERT_FALSE (screen.isEmpty());
 
+    // The chooser's window comes to the front with the display's focus: taken from a test that
+    // holds the focus, it would close that test's open menu.
+    const FocusTurn onDesktop { false };
+
     for (const auto& c : cases)
     {
         const auto what = "host scale " + std::to_string (c.hostScale) + ", text " + std::to_string (c.textSize);

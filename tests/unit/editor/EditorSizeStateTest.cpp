@@ -168,6 +168,7 @@ TEST (EditorSizeState, AHostScaleThatTakesTheWindowOffTheDisplayShrinksIt)
 
     // On the display, to within one of the window's own pixels (the display's are whole): as
     // high as the room at scale 1 allows, as wide as the room or the window's minimum width.
+    const FocusTurn onDesktop { false };
     e.addToDesktop (0);
     pumpMessages (5);
     EXPECT_NEAR (e.getWidth(), fitted.x, 1.0);

@@ -366,7 +366,16 @@ struct MenuOnDesktop : ::testing::Test
         ignores releases in its first 250 ms, against accidental choices). */
     static void choose (juce::Component& menuWindow, juce::Component& item)
     {
+        const juce::Component::SafePointer<juce::Component> stillOpen (&menuWindow);
         pumpMessages (300);
+
+        // A menu closes when its process loses the display's focus.
+        if (stillOpen == nullptr)
+        {
+            ADD_FAILURE() << "the menu closed before its item could be chosen";
+            return;
+        }
+
         DesktopPointer itemPointer (menuWindow);
         itemPointer.click (itemPointer.of (item, item.getLocalBounds().getCentre().toFloat()));
     }
