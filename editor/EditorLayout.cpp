@@ -68,10 +68,11 @@ void TonmirraEditor::resized()
         return;
 
     // The stored height leaves out the reference strip: the strip adds itself when its file is in,
-    // whenever that is, at the scale of the window it is added to.
+    // whenever that is, at the scale of the window it is added to. Where the host or the display
+    // did not let the window follow the strip, the user's height is kept (StripRoom).
+    stripRoom.resizedTo ({ getWidth(), getHeight() }, juce::Time::getMillisecondCounter());
     processor.uiState.setProperty ("width", getWidth(), nullptr);
-    processor.uiState.setProperty ("height", refStripShown ? getHeightWithoutRefStrip (currentSizeInputs(), getWidth(), getHeight())
-                                                           : getHeight(), nullptr);
+    processor.uiState.setProperty ("height", getUserHeight(), nullptr);
 
     layout = L;
     ground.setTopBar (L.paint.topBar);

@@ -116,6 +116,12 @@ void TonmirraEditor::restoreLayout()
         h = size.y;
     }
 
+    // A size saved on a larger display, at a smaller host scale or by hand fits this display,
+    // with room for the host's frame: that is the user's height from now on.
+    const auto room = getRoomOnDisplay();
+    const auto userHeight = fitRestoredSize (currentSizeInputs(), { w, h }, room).y;
+    stripRoom = {};
+
     if (shouldShowRefStrip())
     {
         // As the strip adds itself to that window when the file arrives after the window opened.
@@ -128,11 +134,13 @@ void TonmirraEditor::restoreLayout()
         w = juce::jmax (w, getMinimumWidth());
     }
 
-    // A size saved on a larger display, at a smaller host scale or by hand fits this display,
-    // with room for the host's frame.
-    const auto size = fitRestoredSize (currentSizeInputs(), { w, h }, getRoomOnDisplay());
+    // The strip too fits the display: the graph gives up height for it.
+    const auto size = fitRestoredSize (currentSizeInputs(), { w, h }, room);
     w = size.x;
     h = size.y;
+
+    if (refStripShown)
+        stripRoom.shown (size, juce::jmin (userHeight, h));
 
     if (w != getWidth() || h != getHeight())
         setSize (w, h);

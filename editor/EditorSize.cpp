@@ -94,16 +94,64 @@ void TonmirraEditor::updateRefStripVisibility()
     {
         // The height is taken before the limits change: raising the minimum can already make the
         // window taller, and the strip's height would then be added a second time.
-        const auto height = getHeight();
+        const juce::Point<int> size { getWidth(), getHeight() };
+        const auto userHeight = getUserHeight();
         refStripShown = show;
-        const auto change = getSizeForRefStrip (currentSizeInputs(), uiScale, height, refStripAddedHeight);
-        refStripAddedHeight = change.addedHeight;
-        applySize (getWidth(), change.height);
+
+        if (show)
+            showRefStrip (size, userHeight);
+        else
+            hideRefStrip (size, userHeight);
     }
 
     // A hidden pill's width is never compared: it keeps whatever it had while sending.
     if (refPillNeedsLayout (refPill.isVisible(), refPill.getWidth(), refPill.getPreferredWidth(), sendingInLayout))
         resized();
+}
+
+void TonmirraEditor::showRefStrip (juce::Point<int> size, int userHeight)
+{
+    // The strip is added to the user's height at that height's scale. Where a host kept the
+    // strip's room after it went, the window is taller than the user's height already, and the
+    // strip takes that room before the window grows.
+    auto without = currentSizeInputs();
+    without.refStripShown = false;
+    const auto s = computeWindowScale (size.x, userHeight, without).uiScale;
+    auto height = juce::jmax (size.y, getSizeForRefStrip (currentSizeInputs(), s, userHeight, 0).height);
+
+    // Never past the room the display has for the window (as it opens): the graph gives up
+    // height, down to the minimum size. A window the user made taller than that does not grow.
+    const auto room = getRoomOnDisplay();
+
+    if (room.y > 0)
+        height = juce::jmin (height, juce::jmax (size.y, room.y));
+
+    height = juce::jmax (height, getMinimumHeight());
+    refStripAddedHeight = height - userHeight;
+    stripRoom.shown ({ size.x, height }, userHeight);
+    applySize (size.x, height);
+}
+
+void TonmirraEditor::hideRefStrip (juce::Point<int> size, int userHeight)
+{
+    const auto change = getSizeForRefStrip (currentSizeInputs(), uiScale, size.y, refStripAddedHeight);
+    refStripAddedHeight = change.addedHeight;
+
+    // A window whose user's height is known (it has not been resized since the strip came) goes
+    // back to it, whatever the display let the strip add.
+    const auto height = stripRoom.getUserHeight (size).has_value() ? juce::jmax (userHeight, getMinimumHeight()) : change.height;
+    stripRoom.hidden (size, height, userHeight, juce::Time::getMillisecondCounter());
+    applySize (size.x, height);
+}
+
+int TonmirraEditor::getUserHeight() const
+{
+    const juce::Point<int> size { getWidth(), getHeight() };
+
+    if (const auto kept = stripRoom.getUserHeight (size))
+        return *kept;
+
+    return refStripShown ? getHeightWithoutRefStrip (currentSizeInputs(), size.x, size.y) : size.y;
 }
 
 void TonmirraEditor::applySize (int width, int height)

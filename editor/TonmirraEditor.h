@@ -22,6 +22,7 @@
 #include "display/PointerWatch.h"
 #include "frames/FrameClock.h"
 #include "layout/SizeRules.h"
+#include "layout/StripRoom.h"
 #include "layout/WindowLayout.h"
 #include "menu/MainMenu.h"
 #include "menu/OwnedCallOut.h"
@@ -148,6 +149,16 @@ private:
 
     SizeInputs currentSizeInputs() const;
 
+    /** The reference strip appears in, or goes from, a window of that size whose user's height
+        was userHeight (updateRefStripVisibility). */
+    void showRefStrip (juce::Point<int> size, int userHeight);
+    void hideRefStrip (juce::Point<int> size, int userHeight);
+
+    /** The window height the layout saves as the user's: the window's own, less the reference
+        strip while it is shown, unless the host or the display kept the window from following
+        the strip (StripRoom). */
+    int getUserHeight() const;
+
     /** Applies the current resize limits and then a size of at least the minimum, in one step. */
     void applySize (int width, int height);
 
@@ -212,6 +223,7 @@ private:
     HiddenWindowWatch chooserWatch { [this] { return isWindowShown(); }, [this] { closeChooser(); } };   // armed while the chooser is open
     bool refStripShown = false;
     int refStripAddedHeight = 0;
+    StripRoom stripRoom;
 
     vl::SectionHeader bandsHeader { "BANDS" }, analysisHeader { "ANALYSIS" }, displayHeader { "DISPLAY" };
     juce::Label speedLabel, smoothingLabel, tiltLabel;

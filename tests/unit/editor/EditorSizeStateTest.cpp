@@ -10,6 +10,7 @@
 #include "support/EditorHarness.h"
 #include "support/GraphTestAccess.h"
 #include "support/ReferenceFiles.h"
+#include "support/SyntheticMouse.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 namespace
 {
@@ -357,6 +359,144 @@ TEST (EditorSizeState, StripAddsItsHeightOnceAndGivesItBack)
 
     h.editor->toggleRefStrip();
     EXPECT_EQ (h.editor->getHeight(), 360);
+}
+
+/** A host's window around the plug-in's that never lets it become smaller than the size it
+    opened at, as some hosts keep their plug-in windows: a smaller size asked for is answered with
+    the window's own, at once or on the host's next message. */
+class HostKeepingItsFirstSize : public juce::Component
+{
+public:
+    HostKeepingItsFirstSize (juce::Component& viewToShow, bool answersLater)
+        : view (viewToShow), later (answersLater)
+    {
+        addAndMakeVisible (view);
+        setSize (view.getWidth(), view.getHeight());
+        smallest = { getWidth(), getHeight() };
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    ~HostKeepingItsFirstSize() override { removeChildComponent (&view); }
+
+private:
+    void childBoundsChanged (juce::Component*) override
+    {
+        if (view.getWidth() < smallest.x || view.getHeight() < smallest.y)
+        {
+            setSize (juce::jmax (view.getWidth(), smallest.x), juce::jmax (view.getHeight(), smallest.y));
+
+            if (! later)
+                return view.setBounds (getLocalBounds());
+
+            juce::MessageManager::callAsync ([self = juce::Component::SafePointer<HostKeepingItsFirstSize> (this)]
+            {
+                if (self != nullptr)
+                    self->view.setBounds (self->getLocalBounds());
+            });
+            return;
+        }
+
+        setSize (view.getWidth(), view.getHeight());
+    }
+
+    juce::Component& view;
+    bool later;
+    juce::Point<int> smallest;
+    const FocusTurn onDesktop { false };
+};
+
+TEST (EditorSizeState, AHostThatNeverShrinksTheWindowKeepsTheStripsRoomForIt)
+{
+    // Saved, opened again, the reference removed with the pill's close mark and loaded again, three
+    // times: the window opens at the saved 540 and the strip's 124, keeps its height when the strip
+    // goes (the host does not let it shrink) and when it comes back, and the saved height stays the
+    // user's 540 throughout.
+    const auto file = writeSong ("Kept.wav");
+
+    for (const auto answersLater : { false, true })
+    {
+        SCOPED_TRACE (answersLater ? "the host answers on its next message" : "the host answers at once");
+        EditorHarness h (juce::AudioProcessor::wrapperType_VST3, false);
+        h.processor->loadReference (file);
+        ASSERT_TRUE (pumpUntil ([&] { return h.processor->hasReference(); }, 5000));
+
+        const auto expectWindow = [&h] (bool stripShown, const char* when)
+        {
+            EXPECT_EQ (h.editor->isRefStripShown(), stripShown) << when;
+            EXPECT_EQ (std::make_pair (h.editor->getWidth(), h.editor->getHeight()), std::make_pair (1220, 664)) << when;
+            EXPECT_EQ ((int) h.processor->uiState.getProperty ("height"), 540) << when;
+        };
+
+        for (int cycle = 1; cycle <= 3; ++cycle)
+        {
+            SCOPED_TRACE ("cycle " + std::to_string (cycle));
+            restoreState (*h.processor, saveState (*h.processor));
+            ASSERT_TRUE (pumpUntil ([&] { return h.processor->hasReference() && ! h.processor->isLoading(); }, 5000));
+
+            HostKeepingItsFirstSize host (h.openOffTheDisplay(), answersLater);
+            h.frame();
+            expectWindow (true, "opened");
+
+            {
+                DesktopPointer pointer (host);
+                auto& pill = Access::refPill (*h.editor);
+                pointer.click (pointer.of (pill, pill.getClearBounds().getCentre()));
+            }
+
+            ASSERT_FALSE (h.processor->hasReference());
+            h.frame();
+            pumpMessages (20);
+            h.frame();
+            expectWindow (false, "removed");
+
+            h.processor->loadReference (file);
+            ASSERT_TRUE (pumpUntil ([&] { return h.processor->hasReference(); }, 5000));
+            h.frame();
+            expectWindow (true, "loaded again");
+        }
+
+        h.close();
+    }
+}
+
+TEST (EditorSizeState, TheStripNeverTakesTheWindowPastTheRoomOnItsDisplay)
+{
+    // The tests' display has room for 896 down (1024 less a host's frame of 128). The strip adds
+    // 124 at scale 1 and R(124 s) at the window's scale s; where that does not fit, the graph gives
+    // up height, and the user's height comes back when the strip goes.
+    const auto room = roomOnDisplay (1.0);
+    ASSERT_EQ (room.y, 896);
+
+    const struct
+    {
+        int height, withStrip;
+    } cases[] {
+        { 700, 824 },   // fits
+        { 780, 896 },   // scale 780 / 540 > 1220 / 1220: still 124, 904 does not fit
+        { 896, 896 },   // the whole room already
+        { 950, 950 },   // made taller than the room by hand: does not grow
+    };
+
+    const auto file = writeSong ("Room.wav");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.height);
+        EditorHarness h;
+        h.editor->setSize (1220, c.height);
+        h.frame();
+        h.processor->loadReference (file);
+        ASSERT_TRUE (pumpUntil ([&] { return h.processor->hasReference(); }, 5000));
+        h.frame();
+        ASSERT_TRUE (h.editor->isRefStripShown());
+        EXPECT_EQ (h.editor->getHeight(), c.withStrip);
+        EXPECT_EQ ((int) h.processor->uiState.getProperty ("height"), c.height);
+
+        h.editor->toggleRefStrip();
+        EXPECT_EQ (h.editor->getHeight(), c.height);
+        EXPECT_EQ ((int) h.processor->uiState.getProperty ("height"), c.height);
+    }
 }
 
 TEST (EditorSizeState, RestoredSizeDoesNotDependOnWhenTheFileLoads)
