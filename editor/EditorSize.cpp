@@ -238,10 +238,20 @@ void TonmirraEditor::fitOnceOnDisplay()
 bool TonmirraEditor::fitToDisplay()
 {
     updateSizeLimits();
-    const auto size = fitRestoredSize (currentSizeInputs(), { getWidth(), getHeight() }, getRoomOnDisplay());
+    const auto room = getRoomOnDisplay();
+    const auto size = fitRestoredSize (currentSizeInputs(), { getWidth(), getHeight() }, room);
 
     if (size.x == getWidth() && size.y == getHeight())
         return false;
+
+    // With the strip the graph gives up height first: the user's height stays, as far as the
+    // window without the strip fits.
+    if (refStripShown)
+    {
+        auto without = currentSizeInputs();
+        without.refStripShown = false;
+        stripRoom.shown (size, juce::jmin (fitRestoredSize (without, { getWidth(), getUserHeight() }, room).y, size.y));
+    }
 
     setSize (size.x, size.y);
     return true;

@@ -529,6 +529,7 @@ int run (const juce::File& bundle, int windowCycles, bool displayChecks)
         {
             checkWindowOnTheDisplay (format, *description, checker);
             checkWindowAtHostScales (format, *description, checker);
+            checkWindowInAHostThatNeverShrinksIt (format, *description, checker);
         }
         else if (description != nullptr)
         {

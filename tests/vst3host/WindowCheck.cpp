@@ -74,7 +74,8 @@ namespace
         passes its own size changes on to the view, which the framework's VST3 hosting turns
         into checkSizeConstraint and onSize. Records every size the view takes. As some hosts do,
         it may keep the size the view had when the window opened as its smallest: a smaller
-        request of the view is answered with the window's own size. */
+        request of the view is answered with the window's own size, on the host's next message,
+        as such a host's toolkit lays its window out after the request. */
     class HostWindow : public juce::Component,
                        private juce::ComponentListener
     {
@@ -134,7 +135,11 @@ namespace
             if (view->getWidth() < smallest.x || view->getHeight() < smallest.y)
             {
                 setSize (juce::jmax (view->getWidth(), smallest.x), juce::jmax (view->getHeight(), smallest.y));
-                view->setBounds (getLocalBounds());
+                juce::MessageManager::callAsync ([self = juce::Component::SafePointer<HostWindow> (this)]
+                {
+                    if (self != nullptr)
+                        self->view->setBounds (self->getLocalBounds());
+                });
                 return;
             }
 
@@ -698,6 +703,135 @@ void checkWindowAtHostScales (juce::VST3PluginFormat& format, const juce::Plugin
     }
 
     instance->releaseResources();
+}
+
+namespace
+{
+    /** Pumps until the condition holds or twenty seconds have passed; whether it holds. */
+    bool pumpUntil (const std::function<bool()>& condition)
+    {
+        for (const Deadline deadline (20.0); ! deadline.passed();)
+        {
+            if (condition())
+                return true;
+
+            pump (20);
+        }
+
+        return condition();
+    }
+
+    /** The layout tree's reference strip switch, as the plug-in last saved it. */
+    bool savedStripWanted (juce::AudioPluginInstance& instance)
+    {
+        juce::MemoryBlock state;
+        instance.getStateInformation (state);
+        const auto xml = readPluginXml (state);
+        const auto* ui = xml != nullptr ? xml->getChildByName ("UI") : nullptr;
+        return ui != nullptr && ui->getBoolAttribute ("refStrip", false);
+    }
+}
+
+void checkWindowInAHostThatNeverShrinksIt (juce::VST3PluginFormat& format, const juce::PluginDescription& description,
+                                           Checker& checker)
+{
+    Checker::section ("the reference strip in a host that never shrinks the window, at the host's scales 1 and 1.5");
+    test::prepareBareXServer();
+
+    if (! checker.expect (isDisplay2560x1440(), "the host's display is 2560 x 1440"))
+        return;
+
+    const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("kept tone.wav");
+
+    if (! checker.expect (writeReferenceFile (file), "write the reference file " + file.getFullPathName()))
+        return;
+
+    // The user's window is 1220 x 800; the strip adds 124 to it (the window's scale is 1 at that
+    // width). At the host's scale 1 the window opens at 1220 x 924. At 1.5 the display has room
+    // for (1440 - 128) / 1.5 = 874 of the window's own pixels down: the graph gives up 50, and on
+    // the screen the window is 1830 x 1311. Each round: the state saved and restored (a session
+    // saved and opened again), the window opened in a host that keeps its first size as its
+    // smallest, the reference removed and loaded again through the state; the window's size and
+    // the saved height stay put throughout.
+    const struct
+    {
+        float hostScale;
+        Size opened;
+    } cases[] { { 1.0f, { 1220, 924 } }, { 1.5f, { 1830, 1311 } } };
+
+    // The file named by the state is installed a moment later. Installing one asks for the strip,
+    // which the state given does not: the state saved says when it is in.
+    const auto loadThroughTheState = [&file] (juce::AudioPluginInstance& instance)
+    {
+        return restoreEditedState (instance, [&file] (juce::XmlElement& xml)
+        {
+            if (auto* refFile = xml.getChildByName ("RefFile"))
+                refFile->setAttribute ("path", file.getFullPathName());
+
+            if (auto* ui = xml.getChildByName ("UI"))
+                ui->setAttribute ("refStrip", false);
+        }) && pumpUntil ([&instance] { return savedStripWanted (instance); });
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto scale = "at the host's scale " + juce::String (c.hostScale, 1);
+        auto instance = createInstance (format, description, checker);
+
+        if (instance == nullptr || ! checker.expect (restoreWindowSize (*instance, { 1220, 800 }) && restoreWithReference (*instance, file)
+                                                         && loadThroughTheState (*instance),
+                                                     scale + ": restore a state with a window of 1220 x 800 and the reference file"))
+            return;
+
+        instance->prepareToPlay (48000.0, 512);
+
+        for (int round = 1; round <= 3; ++round)
+        {
+            const auto when = scale + ", round " + juce::String (round);
+            juce::MemoryBlock saved;
+            instance->getStateInformation (saved);
+            instance->setStateInformation (saved.getData(), (int) saved.getSize());
+
+            auto window = openWindow (*instance, checker, c.hostScale, true);
+
+            if (window == nullptr)
+                return;
+
+            const auto expectKept = [&] (const juce::String& step)
+            {
+                const auto seen = waitForPluginWindow (*window);
+                const auto savedWindow = readSavedWindow (*instance);
+                checker.expect (window->getViewSize() == c.opened && seen.size == c.opened,
+                                when + ", " + step + ": the host's view is " + text (window->getViewSize())
+                                    + " and the plug-in's window " + text (seen.size) + ", expected " + text (c.opened));
+                checker.expect (fitsWithTheHostsFrame (seen.size),
+                                when + ", " + step + ": the plug-in's window " + text (seen.size)
+                                    + " with the host's frame fits 2560 x 1440");
+                checker.expect (savedWindow.height == 800, when + ", " + step + ": the state saved the height "
+                                                               + juce::String (savedWindow.height) + ", expected 800");
+            };
+
+            // The file restored stays installed until it is installed again.
+            pump (500);
+            expectKept ("opened");
+
+            // Removed: the state names no file, and the window's next frames take the strip away.
+            restoreEditedState (*instance, [] (juce::XmlElement& xml)
+            {
+                if (auto* refFile = xml.getChildByName ("RefFile"))
+                    refFile->setAttribute ("path", juce::String());
+            });
+            pump (500);
+            expectKept ("the reference removed");
+
+            checker.expect (loadThroughTheState (*instance), when + ": the reference file is installed again");
+            pump (500);
+            expectKept ("the reference loaded again");
+        }
+
+        pump (100);
+        instance->releaseResources();
+    }
 }
 
 void checkWindowCycles (juce::VST3PluginFormat& format, const juce::PluginDescription& description, int cycles,

@@ -26,6 +26,13 @@ void checkWindowOnTheDisplay (juce::VST3PluginFormat& format, const juce::Plugin
     larger. */
 void checkWindowAtHostScales (juce::VST3PluginFormat& format, const juce::PluginDescription& description, Checker& checker);
 
+/** On a 2560 x 1440 display, at the host's scales 1 and 1.5: a window whose reference is removed
+    and loaded again, round after round, in a host that never lets it shrink below the size it
+    opened at, keeps its size and the user's saved height, and never passes the room its display
+    has. */
+void checkWindowInAHostThatNeverShrinksIt (juce::VST3PluginFormat& format, const juce::PluginDescription& description,
+                                           Checker& checker);
+
 /** Opens, drives, resizes and closes the window the given number of times while an audio thread
     plays a reference file restored through the state: the threads come back to what they were,
     resident memory stays put after the first cycles (not under AddressSanitizer, whose
