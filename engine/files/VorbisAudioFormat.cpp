@@ -34,6 +34,19 @@ namespace
         return got < 0 ? 0 : (size_t) got / size;
     }
 
+    /** The link's channel that is the left (side 0) or the right (side 1) of the reader's two.
+        Vorbis keeps the centre between the front pair for 3, 5, 6, 7 and 8 channels (front left,
+        centre, front right, then the rest), where the other formats keep the front pair first; 1,
+        2 and 4 channels start with their front pair, as do more than 8, whose order is the
+        writer's own. A mono link's one channel is both. */
+    int frontChannel (int channels, int side)
+    {
+        if (side == 0 || channels == 1)
+            return 0;
+
+        return channels == 2 || channels == 4 || channels > 8 ? 1 : 2;
+    }
+
     class VorbisReader : public FindingsReader
     {
     public:
@@ -101,11 +114,10 @@ namespace
                 if (got <= 0)
                     return fail (destSamples, numDestChannels, startOffsetInDestBuffer, numSamples);
 
-                // The left channel is the link's first, the right its second; a mono link's one
-                // channel is both.
+                // Only the link's front pair is handed on, as left and right.
                 for (int ch = 0; ch < juce::jmin (numDestChannels, 2); ++ch)
                     if (auto* dest = destSamples[ch])
-                        std::copy_n (pcm[juce::jmin (ch, channels - 1)], got, reinterpret_cast<float*> (dest) + startOffsetInDestBuffer);
+                        std::copy_n (pcm[frontChannel (channels, ch)], got, reinterpret_cast<float*> (dest) + startOffsetInDestBuffer);
 
                 position += got;
                 startOffsetInDestBuffer += got;

@@ -3,6 +3,7 @@
 // are, each with its own channels and rate), and files whose pages claim wrong sample counts
 // (granule positions, which the framework's reader took the length from). Lengths are compared
 // with what ffmpeg decodes, and the audio with what the reader decodes from each link alone.
+// Files of more than two channels are read as their front pair, told by a tone in each channel.
 
 #include "engine/files/AudioFormats.h"
 #include "engine/files/GuardedAudioFile.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <complex>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -250,6 +252,80 @@ TEST (ReferenceOggGranules, TheLengthIsWhatDecodingGives)
         EXPECT_NEAR (length, clean.frames, lastPacket);
 
         EXPECT_TRUE (isTrueButForAPacket (*read.reference.audio, *truth.reference.audio, lastPacket));
+    }
+}
+
+
+/** The amplitude of the tone at hz in the channel's samples, over half a second from a quarter
+    second in (whole cycles of every tone used here). */
+double toneAmplitude (const float* samples, int stride, double hz, double rate)
+{
+    const auto from = (int) (0.25 * rate), count = (int) (0.5 * rate);
+    std::complex<double> sum;
+
+    for (int i = from; i < from + count; ++i)
+        sum += (double) samples[(size_t) i * (size_t) stride] * std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * hz * i / rate);
+
+    return 2.0 * std::abs (sum) / count;
+}
+
+struct LayoutCase
+{
+    const char* layout;  // ffmpeg's name of the channel layout
+    int channels;
+};
+
+// A file of three or more channels is read as its front pair, left and right, whatever order
+// its format keeps them in: Vorbis keeps the centre between them (front left, centre, front right
+// for 3, 5, 6, 7 and 8 channels), where WAV keeps it after them. Each channel holds a tone of its
+// own; ffmpeg's decode (in WAV's order) shows where the file holds each, and the left channel
+// read must hold the front left's tone alone, the right the front right's (a mono file's one in
+// both). Mono, stereo and quad files keep their order.
+TEST (ReferenceOggChannels, TheFrontPairIsLeftAndRight)
+{
+    constexpr double rate = 48000.0;
+    constexpr float amplitude = 0.25f;
+    // By channel in WAV's order: front left, front right, centre, LFE, back and side pairs.
+    constexpr double tones[] { 440.0, 1000.0, 1500.0, 100.0, 1800.0, 2200.0, 2600.0, 3000.0 };
+
+    const LayoutCase cases[] {
+        { "mono", 1 }, { "stereo", 2 }, { "3.0", 3 }, { "quad", 4 }, { "5.1", 6 }, { "7.1", 8 },
+    };
+
+    const auto folder = makeTempFolder ("ogg layouts");
+    juce::AudioFormatManager formats;
+    registerAudioFormats (formats);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.layout);
+        juce::AudioBuffer<float> audio (c.channels, (int) (1.5 * rate));
+
+        for (int ch = 0; ch < c.channels; ++ch)
+            audio.copyFrom (ch, 0, makeSine (1, audio.getNumSamples(), rate, tones[ch], amplitude), 0, 0, audio.getNumSamples());
+
+        const auto file = folder.getChildFile (juce::String (c.layout) + ".ogg");
+        ASSERT_TRUE (writeConverted (file, audio, rate, "ffmpeg -nostdin -loglevel error -y -i {in} -af channelmap=channel_layout="
+                                                            + juce::String (c.layout) + " -c:a libvorbis {out}"));
+
+        const auto ffmpeg = decodeWithFfmpeg (file);
+        ASSERT_GE (ffmpeg.size(), (size_t) (c.channels * rate));
+
+        for (int ch = 0; ch < c.channels; ++ch)
+            ASSERT_GT (toneAmplitude (ffmpeg.data() + ch, c.channels, tones[ch], rate), 0.8 * amplitude) << "ffmpeg's channel " << ch;
+
+        const auto read = readInBothRoles (file, formats, file.getFileName());
+        ASSERT_TRUE (read.loadedAlike()) << read.reference.error << " / " << read.mix.error;
+
+        for (int side = 0; side < 2; ++side)
+        {
+            const auto held = juce::jmin (side, c.channels - 1);
+
+            for (int ch = 0; ch < c.channels; ++ch)
+                EXPECT_NEAR (toneAmplitude (read.reference.audio->getReadPointer (side), 1, tones[ch], rate), ch == held ? amplitude : 0.0f,
+                             ch == held ? 0.02 : 0.002)
+                    << (side == 0 ? "left" : "right") << ", the tone of channel " << ch;
+        }
     }
 }
 
