@@ -445,11 +445,9 @@ TEST (ReferenceOggCodecs, ALinkInAnotherFormatIsNamed)
         }
 
         ASSERT_TRUE (read.loadedAlike()) << read.reference.error << " / " << read.mix.error;
-        // Less the half packet after a hole, which has nothing to overlap with.
-        EXPECT_NEAR (read.reference.audio->getNumSamples(), frames, 1024);
+        EXPECT_EQ (read.reference.audio->getNumSamples(), frames);
     }
 }
-
 
 struct DamageCase
 {
