@@ -37,7 +37,7 @@ enum class AudioFileProblem
     tooLarge,          // the memory for the decoded audio could not be had
     damaged,           // a header no real file has, one its data contradicts, or a failed read
     rateChanges,       // a later part of the stream is at another sample rate (laterRate)
-    formatChanges      // a later link of an Ogg Vorbis file is in a format its reader does not read (laterFormat)
+    formatChanges      // a later link of an Ogg Vorbis file is in another format (laterFormat)
 };
 
 /** A decoder for one audio file, with the first problem found before decoding. The reader is
