@@ -5,7 +5,8 @@
 # in seconds (default 60); a number alone runs the reference target for that long.
 #   reference: reference-file decoding and analysis (tools/fuzz-reference), seeded with real files
 #              of many frames and chunks in every format, chained Ogg files, Ogg pages claiming
-#              wrong lengths, and damaged and joined MP3 files; each crashing input belongs in
+#              wrong lengths, Ogg Vorbis of many channels, Ogg chains with Opus and FLAC links,
+#              and damaged and joined MP3 files; each crashing input belongs in
 #              tests/unit/ReferenceFuzzRegressionTest.cpp.
 #   state:     plug-in states and preset files restored, saved, restored into a new instance and
 #              saved again (tools/fuzz-state), seeded with the states and presets the tests use;
@@ -180,6 +181,27 @@ for name, index, granule in [("2p32", -1, (1 << 32) + 50000), ("small", -1, 1000
 EOF2
 for f in chain-stereo-mono chain-mono-stereo chain-three chain-rate chain-cut granule-2p32 granule-small granule-huge \
          granule-negative granule-middle; do
+    seed 3 "$seeds/$f.ogg"
+done
+
+# Ogg Vorbis of three, six and eight channels (3.0, 5.1 and 7.1, a tone of its own in each
+# channel: Vorbis keeps the centre between the front pair), and chains with a link in another
+# format: Vorbis then Opus, Opus between two Vorbis links, Opus first, Vorbis then FLAC in Ogg.
+for layout in 3.0:3 5.1:6 7.1:8; do
+    name=${layout%:*} exprs=""
+    for ((ch = 0; ch < ${layout#*:}; ch++)); do
+        exprs+="${exprs:+|}0.3*sin($((440 + 330 * ch))*2*PI*t)"
+    done
+    ff -f lavfi -i "aevalsrc=exprs=$exprs:s=22050:d=1.2:c=$name" -c:a libvorbis "$seeds/layout-$name.ogg"
+    seed 3 "$seeds/layout-$name.ogg"
+done
+music 48000 2 -c:a libopus "$seeds/link-opus.ogg"
+music 22050 2 -c:a flac -f ogg "$seeds/link-flac.ogg"
+cat "$seeds/link-stereo.ogg" "$seeds/link-opus.ogg" > "$seeds/chain-opus.ogg"
+cat "$seeds/link-stereo.ogg" "$seeds/link-opus.ogg" "$seeds/link-mono.ogg" > "$seeds/chain-opus-middle.ogg"
+cat "$seeds/link-opus.ogg" "$seeds/link-stereo.ogg" > "$seeds/chain-opus-first.ogg"
+cat "$seeds/link-stereo.ogg" "$seeds/link-flac.ogg" > "$seeds/chain-flac.ogg"
+for f in chain-opus chain-opus-middle chain-opus-first chain-flac; do
     seed 3 "$seeds/$f.ogg"
 done
 

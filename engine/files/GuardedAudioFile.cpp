@@ -63,7 +63,7 @@ namespace
 
         // Our own decoders count a stream without its length (FLAC) or every stream (Ogg
         // Vorbis, MP3) while it is opened: it may be known to be damaged, or to change its rate
-        // partway, already.
+        // or its format partway, already.
         const auto findings = getReaderFindings (reader);
 
         if (findings.damaged)
@@ -71,6 +71,9 @@ namespace
 
         if (findings.laterRate > 0.0)
             return AudioFileProblem::rateChanges;
+
+        if (findings.laterFormat.isNotEmpty())
+            return AudioFileProblem::formatChanges;
 
         if (! (rate > 0.0) || length < 1 || reader.numChannels < 1)
             return AudioFileProblem::noAudio;
@@ -174,7 +177,9 @@ DecodedAudioFile decodeAudioFile (OpenedAudioFile opened, const std::atomic<bool
         decoded.sampleRate = opened.reader->sampleRate;
         decoded.bitsPerSample = opened.reader->bitsPerSample;
         decoded.floatingPoint = opened.reader->usesFloatingPointData;
-        decoded.laterRate = getReaderFindings (*opened.reader).laterRate;
+        const auto findings = getReaderFindings (*opened.reader);
+        decoded.laterRate = findings.laterRate;
+        decoded.laterFormat = findings.laterFormat;
     }
     else
     {

@@ -36,7 +36,8 @@ enum class AudioFileProblem
     tooLong,           // longer than maxSeconds
     tooLarge,          // the memory for the decoded audio could not be had
     damaged,           // a header no real file has, one its data contradicts, or a failed read
-    rateChanges        // a later part of the stream is at another sample rate (laterRate)
+    rateChanges,       // a later part of the stream is at another sample rate (laterRate)
+    formatChanges      // a later link of an Ogg Vorbis file is in another format (laterFormat)
 };
 
 /** A decoder for one audio file, with the first problem found before decoding. The reader is
@@ -58,8 +59,8 @@ struct OpenedAudioFile
     header claims. Refuses, before anything is allocated for the audio, a file whose container
     does not hold together, a reader that claims a rate, length, channel count or sample size
     no real file has (or its reader does not decode), or more compressed audio than the file's
-    audio bytes can hold, and a stream that our own decoders found damaged or changing its rate
-    partway while they counted it. */
+    audio bytes can hold, and a stream that our own decoders found damaged, or changing its rate
+    or its format partway, while they counted it. */
 OpenedAudioFile openAudioFile (const juce::File& file, juce::AudioFormatManager& formats,
                                const std::atomic<bool>* cancel = nullptr);
 
@@ -71,7 +72,8 @@ struct DecodedAudioFile
     double sampleRate = 0.0;
     unsigned int bitsPerSample = 0;
     bool floatingPoint = false;
-    double laterRate = 0.0;  // the rate a later part changes to (rateChanges)
+    double laterRate = 0.0;    // the rate a later part changes to (rateChanges)
+    juce::String laterFormat;  // the format a later part changes to (formatChanges)
     AudioFileProblem problem = AudioFileProblem::none;
 };
 

@@ -12,6 +12,8 @@ struct ReaderFindings
     bool damaged = false;       // the stream contradicts itself, fails a checksum or breaks off
     juce::int64 end = -1;       // where the stream ended before its promised length; -1 not (yet)
     double laterRate = 0.0;     // the sample rate a later part of the stream changes to; 0 none
+    juce::String laterFormat;   // the format of a later link of an Ogg file that the decoder does
+                                // not read ("Opus", "FLAC" or "another format"); empty none
 };
 
 /** A reader of our own (FLAC, Ogg Vorbis, MP3) that keeps its findings. */

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
 namespace tn
@@ -17,21 +18,127 @@ namespace
     constexpr int piece = 4096;       // samples asked of the decoder at a time
     constexpr int maxFailures = 64;   // failed decoding steps in a row before the stream counts as broken
 
-    // libvorbisfile reads through this, on the reader's input stream, from start to end: it is
-    // given no way to seek, so it reads a chained file link after link as it comes instead of
-    // looking for the links' ends by their granule positions.
-    size_t readBytes (void* buffer, size_t size, size_t count, void* stream)
+    /** True when the page's body starts with the bytes given. */
+    bool startsWith (const ogg_page& page, const char* magic, size_t length)
+    {
+        return page.body_len >= (long) length && std::memcmp (page.body, magic, length) == 0;
+    }
+
+    /** Watches the pages handed to libvorbisfile for a link that holds no Vorbis stream. A link
+        starts with the beginning-of-stream pages of its streams, side by side, each holding its
+        stream's first header alone. Reading without seeking, libvorbisfile decodes the first
+        Vorbis stream among them, and passes over a link with none without a word (the file reads
+        short) or fails on each of its pages in turn (the file reads as damaged). Only whole pages
+        whose checksum holds are looked at, as the library looks at them: a lost or broken page is
+        a hole, not another format. */
+    class LinkWatch
+    {
+    public:
+        LinkWatch() { ogg_sync_init (&sync); }
+        ~LinkWatch() { ogg_sync_clear (&sync); }
+
+        LinkWatch (const LinkWatch&) = delete;
+        LinkWatch& operator= (const LinkWatch&) = delete;
+
+        void restart()
+        {
+            ogg_sync_reset (&sync);
+            inHeads = vorbis = false;
+            found = {};
+        }
+
+        /** Bytes as they are handed on. */
+        void see (const void* bytes, size_t count)
+        {
+            auto* buffer = found.isEmpty() && count > 0 ? ogg_sync_buffer (&sync, (long) count) : nullptr;
+
+            if (buffer == nullptr)
+                return;
+
+            std::memcpy (buffer, bytes, count);
+            ogg_sync_wrote (&sync, (long) count);
+            ogg_page page;
+
+            // Below 0: bytes skipped up to the next page that holds together.
+            for (int got; (got = ogg_sync_pageout (&sync, &page)) != 0;)
+                if (got > 0)
+                    look (page);
+        }
+
+        /** The format of the first link seen without a Vorbis stream ("Opus", "FLAC" or "another
+            format"); empty while there is none. */
+        juce::String found;
+
+    private:
+        void look (const ogg_page& page)
+        {
+            if (! ogg_page_bos (&page))
+            {
+                // The link's first pages are over.
+                if (inHeads && ! vorbis)
+                    found = firstFormat;
+
+                inHeads = false;
+                return;
+            }
+
+            if (! inHeads)
+            {
+                inHeads = true;
+                vorbis = false;
+                firstFormat = startsWith (page, "OpusHead", 8) ? "Opus"
+                              : startsWith (page, "\x7f" "FLAC", 5) ? "FLAC"
+                                                                    : "another format";
+            }
+
+            vorbis = vorbis || startsWith (page, "\x01vorbis", 7);
+        }
+
+        ogg_sync_state sync {};
+        bool inHeads = false;           // among a link's beginning-of-stream pages
+        bool vorbis = false;            // one of them starts a Vorbis stream
+        const char* firstFormat = "";   // what the first of them starts
+    };
+
+    /** What libvorbisfile reads from: the reader's input stream, from start to end, watched. */
+    struct Source
+    {
+        juce::InputStream* input = nullptr;
+        LinkWatch links;
+    };
+
+    // libvorbisfile reads through this, from start to end: it is given no way to seek, so it
+    // reads a chained file link after link as it comes instead of looking for the links' ends by
+    // their granule positions.
+    size_t readBytes (void* buffer, size_t size, size_t count, void* data)
     {
         if (size == 0)
             return 0;
 
+        auto& source = *static_cast<Source*> (data);
         const auto wanted = (int) std::min (count, (size_t) std::numeric_limits<int>::max() / size) * (int) size;
-        const auto got = static_cast<juce::InputStream*> (stream)->read (buffer, wanted);
+        const auto got = source.input->read (buffer, wanted);
+
+        if (got > 0)
+            source.links.see (buffer, (size_t) got);
 
         // The library takes 0 bytes with errno set for a failed read, and with errno clear for
         // the end of the stream.
         errno = got < 0 ? EIO : 0;
         return got < 0 ? 0 : (size_t) got / size;
+    }
+
+    /** The link's channel that is the left (side 0) or the right (side 1) of the reader's two.
+        Vorbis keeps the centre between the front pair for 3, 5, 6, 7 and 8 channels (front left,
+        centre, front right, then the rest), where the other formats keep the front pair first; 1,
+        2 and 4 channels start with their front pair, as do more than 8, whose order is the
+        writer's own. A mono link's one channel is both. */
+    int frontChannel (int channels, int side)
+    {
+        if (side == 0 || channels == 1)
+            return 0;
+
+        return channels == 2 || channels == 4 || channels > 8 ? 1 : 2;
     }
 
     class VorbisReader : public FindingsReader
@@ -101,11 +208,10 @@ namespace
                 if (got <= 0)
                     return fail (destSamples, numDestChannels, startOffsetInDestBuffer, numSamples);
 
-                // The left channel is the link's first, the right its second; a mono link's one
-                // channel is both.
+                // Only the link's front pair is handed on, as left and right.
                 for (int ch = 0; ch < juce::jmin (numDestChannels, 2); ++ch)
                     if (auto* dest = destSamples[ch])
-                        std::copy_n (pcm[juce::jmin (ch, channels - 1)], got, reinterpret_cast<float*> (dest) + startOffsetInDestBuffer);
+                        std::copy_n (pcm[frontChannel (channels, ch)], got, reinterpret_cast<float*> (dest) + startOffsetInDestBuffer);
 
                 position += got;
                 startOffsetInDestBuffer += got;
@@ -118,13 +224,21 @@ namespace
     private:
         /** The next samples (at most wanted, at least one) and their link's channel count; 0 at the
             end of the stream. A link at another rate than the first ends it there, noted in the
-            findings, and so does a stream that keeps failing. */
+            findings, and so do a link without a Vorbis stream and a stream that keeps failing. */
         long decode (float**& pcm, int wanted)
         {
             for (int failures = 0; failures < maxFailures; ++failures)
             {
                 int link = 0;
                 const auto got = ov_read_float (&file, &pcm, wanted, &link);
+
+                // Seen as the library read on, where the link starts: what the library may still
+                // decode before it (or skip of it) is of no use.
+                if (source.links.found.isNotEmpty())
+                {
+                    findings.laterFormat = source.links.found;
+                    return 0;
+                }
 
                 if (got == 0)
                     return 0;
@@ -191,10 +305,11 @@ namespace
             if (! input->setPosition (0))
                 return false;
 
+            source.links.restart();
             const ov_callbacks callbacks { readBytes, nullptr, nullptr, nullptr };
 
             // A failed open clears the file itself.
-            opened = ov_open_callbacks (input, &file, nullptr, 0, callbacks) == 0;
+            opened = ov_open_callbacks (&source, &file, nullptr, 0, callbacks) == 0;
             return opened;
         }
 
@@ -206,6 +321,7 @@ namespace
             opened = false;
         }
 
+        Source source { input, {} };
         OggVorbis_File file {};
         bool opened = false;
         long firstRate = 0;

@@ -39,6 +39,8 @@ namespace
             case AudioFileProblem::rateChanges:
                 return fileName + " changes its sample rate partway (" + describeRate (decoded.sampleRate) + ", then "
                        + describeRate (decoded.laterRate) + ").";
+            case AudioFileProblem::formatChanges:
+                return fileName + " changes from Ogg Vorbis to " + decoded.laterFormat + " partway.";
             case AudioFileProblem::none:
             case AudioFileProblem::unreadable:       break;
         }

@@ -39,12 +39,20 @@ struct RoleReadings
                && mix.error == "couldn't read " + file.getFullPathName() + ": it is damaged";
     }
 
+    /** True when both roles refused the file, the reference with the text given ("{}" standing
+        for the file's name), the mix with a text that names the file and starts its reason with
+        the one given. */
+    bool refused (const juce::File& file, const juce::String& referenceText, const juce::String& mixReason) const
+    {
+        return reference.audio == nullptr && reference.error == referenceText.replace ("{}", file.getFileName())
+               && mix.error.startsWith ("couldn't read " + file.getFullPathName() + ": " + mixReason);
+    }
+
     /** True when both roles refused the file for a change of sample rate partway, the reference
         with the text given ("{}" standing for the file's name). */
     bool refusedForItsRate (const juce::File& file, const juce::String& referenceText) const
     {
-        return reference.audio == nullptr && reference.error == referenceText.replace ("{}", file.getFileName())
-               && mix.error.startsWith ("couldn't read " + file.getFullPathName() + ": its sample rate changes partway");
+        return refused (file, referenceText, "its sample rate changes partway");
     }
 };
 

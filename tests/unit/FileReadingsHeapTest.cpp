@@ -1,10 +1,11 @@
 // Readings of a file never depend on what the heap held: the file-reading tables (odd headers,
 // files cut short, damaged FLAC, AIFF and MP3 files, MP3 files joined from others, chained Ogg
-// files and false granule positions, hostile files, in both roles) run, a group at a time, in two child processes
-// of this test binary, with every block the allocator hands out filled with different bytes
-// (glibc's perturbation, with its per-thread cache off so that no block escapes it), and what
-// they read is compared line by line (ReadingLog.h). The sanitizers' builds have allocators of
-// their own and run the tables themselves; this test is the plain build's.
+// files, false granule positions, Ogg files of many channels and of other formats, hostile
+// files, in both roles) run, a group at a time, in two child processes of this test binary,
+// with every block the allocator hands out filled with different bytes (glibc's perturbation,
+// with its per-thread cache off so that no block escapes it), and what they read is compared line
+// by line (ReadingLog.h). The sanitizers' builds have allocators of their own and run the tables
+// themselves; this test is the plain build's.
 
 #include "support/ReadingLog.h"
 
@@ -32,7 +33,8 @@ const TableGroup groups[] {
       "ReferenceDamagedFlac.*:ReferenceAiffSoundData.*:ReferenceDepths.*:ReferenceCutShort.*:ReferenceFlac.*"
       ":ReferenceFuzzRegression.*",
       300 },
-    { "OggChainsAndLengths", "ReferenceOggChains.*:ReferenceOggGranules.*", 20 },
+    { "OggChainsAndLengths", "ReferenceOggChains.*:ReferenceOggGranules.*:ReferenceOggChannels.*:ReferenceOggCodecs.*",
+      70 },
     { "DamagedAndJoinedMp3", "Mp3Damage.*:Mp3Joined.*", 10 },
 };
 

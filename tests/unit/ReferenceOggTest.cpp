@@ -3,6 +3,9 @@
 // are, each with its own channels and rate), and files whose pages claim wrong sample counts
 // (granule positions, which the framework's reader took the length from). Lengths are compared
 // with what ffmpeg decodes, and the audio with what the reader decodes from each link alone.
+// Files of more than two channels are read as their front pair, told by a tone in each channel.
+// A chain with a link in another format (Opus, FLAC) is refused with a text that names it, and
+// damaged pages are not taken for one.
 
 #include "engine/files/AudioFormats.h"
 #include "engine/files/GuardedAudioFile.h"
@@ -14,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <complex>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -24,9 +29,9 @@ namespace tn::test
 namespace
 {
 
-/** One stream of a chain: a second and a half or so of programme from ffmpeg's libvorbis encoder,
-    on a few pages, with how many frames ffmpeg decodes from it. (A stream on one page of audio is
-    no oracle: ffmpeg leaves its end untrimmed.) */
+/** One stream of a chain: a second and a half or so of programme from one of ffmpeg's encoders
+    (libvorbis unless asked otherwise), on a few pages, with how many frames ffmpeg decodes from
+    it. (A stream on one page of audio is no oracle: ffmpeg leaves its end untrimmed.) */
 struct OggLink
 {
     juce::File file;
@@ -34,7 +39,8 @@ struct OggLink
     int frames = -1;
 };
 
-OggLink renderOggLink (const juce::File& folder, int channels, double rate, int index, double sceneSeconds = 0.2)
+OggLink renderOggLink (const juce::File& folder, int channels, double rate, int index, double sceneSeconds = 0.2,
+                       const juce::String& encoder = "-c:a libvorbis")
 {
     // Scenes of another length in every link, so that no two links hold the same audio.
     auto audio = makeProgramme (rate, sceneSeconds + 0.01 * index);
@@ -45,7 +51,7 @@ OggLink renderOggLink (const juce::File& folder, int channels, double rate, int 
     OggLink link;
     link.file = folder.getChildFile ("link " + juce::String (index) + ".ogg");
 
-    if (writeConverted (link.file, audio, rate, "ffmpeg -nostdin -loglevel error -y -i {in} -c:a libvorbis {out}"))
+    if (writeConverted (link.file, audio, rate, "ffmpeg -nostdin -loglevel error -y -i {in} " + encoder + " {out}"))
     {
         link.file.loadFileAsData (link.bytes);
         link.frames = ffmpegFrameCount (link.file);
@@ -250,6 +256,255 @@ TEST (ReferenceOggGranules, TheLengthIsWhatDecodingGives)
         EXPECT_NEAR (length, clean.frames, lastPacket);
 
         EXPECT_TRUE (isTrueButForAPacket (*read.reference.audio, *truth.reference.audio, lastPacket));
+    }
+}
+
+
+/** The amplitude of the tone at hz in the channel's samples, over half a second from a quarter
+    second in (whole cycles of every tone used here). */
+double toneAmplitude (const float* samples, int stride, double hz, double rate)
+{
+    const auto from = (int) (0.25 * rate), count = (int) (0.5 * rate);
+    std::complex<double> sum;
+
+    for (int i = from; i < from + count; ++i)
+        sum += (double) samples[(size_t) i * (size_t) stride] * std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * hz * i / rate);
+
+    return 2.0 * std::abs (sum) / count;
+}
+
+struct LayoutCase
+{
+    const char* layout;  // ffmpeg's name of the channel layout
+    int channels;
+};
+
+// A file of three or more channels is read as its front pair, left and right, whatever order
+// its format keeps them in: Vorbis keeps the centre between them (front left, centre, front right
+// for 3, 5, 6, 7 and 8 channels), where WAV keeps it after them. Each channel holds a tone of its
+// own; ffmpeg's decode (in WAV's order) shows where the file holds each, and the left channel
+// read must hold the front left's tone alone, the right the front right's (a mono file's one in
+// both). Mono, stereo and quad files keep their order.
+TEST (ReferenceOggChannels, TheFrontPairIsLeftAndRight)
+{
+    constexpr double rate = 48000.0;
+    constexpr float amplitude = 0.25f;
+    // By channel in WAV's order: front left, front right, centre, LFE, back and side pairs.
+    constexpr double tones[] { 440.0, 1000.0, 1500.0, 100.0, 1800.0, 2200.0, 2600.0, 3000.0 };
+
+    const LayoutCase cases[] {
+        { "mono", 1 }, { "stereo", 2 }, { "3.0", 3 }, { "quad", 4 }, { "5.1", 6 }, { "7.1", 8 },
+    };
+
+    const auto folder = makeTempFolder ("ogg layouts");
+    juce::AudioFormatManager formats;
+    registerAudioFormats (formats);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.layout);
+        juce::AudioBuffer<float> audio (c.channels, (int) (1.5 * rate));
+
+        for (int ch = 0; ch < c.channels; ++ch)
+            audio.copyFrom (ch, 0, makeSine (1, audio.getNumSamples(), rate, tones[ch], amplitude), 0, 0, audio.getNumSamples());
+
+        const auto file = folder.getChildFile (juce::String (c.layout) + ".ogg");
+        ASSERT_TRUE (writeConverted (file, audio, rate, "ffmpeg -nostdin -loglevel error -y -i {in} -af channelmap=channel_layout="
+                                                            + juce::String (c.layout) + " -c:a libvorbis {out}"));
+
+        const auto ffmpeg = decodeWithFfmpeg (file);
+        ASSERT_GE (ffmpeg.size(), (size_t) (c.channels * rate));
+
+        for (int ch = 0; ch < c.channels; ++ch)
+            ASSERT_GT (toneAmplitude (ffmpeg.data() + ch, c.channels, tones[ch], rate), 0.8 * amplitude) << "ffmpeg's channel " << ch;
+
+        const auto read = readInBothRoles (file, formats, file.getFileName());
+        ASSERT_TRUE (read.loadedAlike()) << read.reference.error << " / " << read.mix.error;
+
+        for (int side = 0; side < 2; ++side)
+        {
+            const auto held = juce::jmin (side, c.channels - 1);
+
+            for (int ch = 0; ch < c.channels; ++ch)
+                EXPECT_NEAR (toneAmplitude (read.reference.audio->getReadPointer (side), 1, tones[ch], rate), ch == held ? amplitude : 0.0f,
+                             ch == held ? 0.02 : 0.002)
+                    << (side == 0 ? "left" : "right") << ", the tone of channel " << ch;
+        }
+    }
+}
+
+/** The Ogg streams the chains below are made of, each rendered once a test process (at 48 kHz,
+    the rate every encoder here takes); their bytes, that is: each test starts in an empty HOME. */
+const OggLink& codecLink (const juce::String& kind)
+{
+    static std::map<juce::String, OggLink> links;
+    const auto folder = makeTempFolder ("ogg codecs");
+
+    if (const auto found = links.find (kind); found != links.end())
+        return found->second;
+
+    // Each kind of its own programme, whichever test asks first.
+    const auto index = juce::StringArray { "Vorbis", "mono Vorbis", "Opus", "Opus of many pages", "FLAC", "unknown" }.indexOf (kind);
+    auto& link = links[kind];
+
+    if (kind == "Vorbis")
+        link = renderOggLink (folder, 2, 48000.0, index);
+    else if (kind == "mono Vorbis")
+        link = renderOggLink (folder, 1, 48000.0, index);
+    else if (kind == "Opus")
+        link = renderOggLink (folder, 2, 48000.0, index, 0.2, "-c:a libopus");
+    else if (kind == "Opus of many pages")
+        link = renderOggLink (folder, 2, 48000.0, index, 0.2, "-c:a libopus -page_duration 20000");
+    else if (kind == "FLAC")
+        link = renderOggLink (folder, 2, 48000.0, index, 0.2, "-c:a flac -f ogg");
+    else if (kind == "Opus beside Vorbis")
+    {
+        // One link of two streams side by side, the Vorbis one's packets those of the Vorbis link.
+        link.file = folder.getChildFile ("muxed.ogg");
+        const auto command = "ffmpeg -nostdin -loglevel error -y -i '" + writeBytes (folder, "vorbis.ogg", codecLink ("Vorbis").bytes).getFullPathName()
+                             + "' -i '" + writeBytes (folder, "opus.ogg", codecLink ("Opus").bytes).getFullPathName() + "' -map 0 -map 1 -c copy '"
+                             + link.file.getFullPathName() + "'";
+
+        if (std::system (command.toRawUTF8()) == 0)
+        {
+            link.file.loadFileAsData (link.bytes);
+            link.frames = codecLink ("Vorbis").frames;
+        }
+    }
+    else if (kind == "unknown")
+    {
+        // A Vorbis link whose first page (its checksum made to match) holds no Vorbis header.
+        link = renderOggLink (folder, 2, 48000.0, index);
+        const auto first = oggPages (link.bytes).front();
+        link.bytes[(int) first.at + 28] = 'X';
+        sealOggPage (link.bytes, first);
+    }
+
+    return link;
+}
+
+struct CodecCase
+{
+    const char* name;
+    std::vector<const char*> links;  // kinds of codecLink, in order
+    const char* reference;           // the reference's text ("{}" the file's name); nullptr when it loads
+    const char* mix;                 // the mix's reason
+};
+
+// A chain is read only where every link is Ogg Vorbis: a link in another format (Opus, FLAC), or
+// one that says it is not Vorbis, ends the loading with a text that names the file and the format
+// wherever the link lies and however long it is (libvorbisfile skips such a link without a word:
+// the file read short, or as damaged where the link was long). A file that does not start as Ogg
+// Vorbis is one no format reads. Another stream beside a Vorbis one in the same link (as a video's
+// or a second language's is) is not another link: the Vorbis stream is read.
+TEST (ReferenceOggCodecs, ALinkInAnotherFormatIsNamed)
+{
+    const CodecCase cases[] {
+        { "Opus last.ogg", { "Vorbis", "Opus" }, "{} changes from Ogg Vorbis to Opus partway.", "its format changes partway, from Ogg Vorbis to Opus" },
+        { "Opus in the middle.ogg", { "Vorbis", "Opus", "Vorbis" }, "{} changes from Ogg Vorbis to Opus partway.",
+          "its format changes partway, from Ogg Vorbis to Opus" },
+        { "Opus of many pages last.ogg", { "Vorbis", "Opus of many pages" }, "{} changes from Ogg Vorbis to Opus partway.",
+          "its format changes partway, from Ogg Vorbis to Opus" },
+        { "FLAC last.ogg", { "Vorbis", "FLAC" }, "{} changes from Ogg Vorbis to FLAC partway.", "its format changes partway, from Ogg Vorbis to FLAC" },
+        { "FLAC in the middle.ogg", { "Vorbis", "FLAC", "Vorbis" }, "{} changes from Ogg Vorbis to FLAC partway.",
+          "its format changes partway, from Ogg Vorbis to FLAC" },
+        { "unknown in the middle.ogg", { "Vorbis", "unknown", "Vorbis" }, "{} changes from Ogg Vorbis to another format partway.",
+          "its format changes partway, from Ogg Vorbis to another format" },
+        { "Opus first.ogg", { "Opus", "Vorbis" }, "Couldn't read {}. Try WAV, AIFF, FLAC or MP3.", "not an audio file this program can decode" },
+        { "FLAC first.ogg", { "FLAC", "Vorbis" }, "Couldn't read {}. Try WAV, AIFF, FLAC or MP3.", "not an audio file this program can decode" },
+        { "Opus alone.ogg", { "Opus" }, "Couldn't read {}. Try WAV, AIFF, FLAC or MP3.", "not an audio file this program can decode" },
+        { "Opus beside Vorbis.ogg", { "Opus beside Vorbis" }, nullptr, nullptr },
+        { "Vorbis then Opus beside Vorbis.ogg", { "Vorbis", "Opus beside Vorbis" }, nullptr, nullptr },
+    };
+
+    const auto folder = makeTempFolder ("ogg codec chains");
+    juce::AudioFormatManager formats;
+    registerAudioFormats (formats);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::MemoryBlock chain;
+        int frames = 0;
+
+        for (const auto* kind : c.links)
+        {
+            const auto& link = codecLink (kind);
+            ASSERT_GT (link.frames, 0) << kind;
+            chain.append (link.bytes.getData(), link.bytes.getSize());
+            frames += link.frames;
+        }
+
+        const auto file = writeBytes (folder, c.name, chain);
+        const auto read = readInBothRoles (file, formats, c.name);
+
+        if (c.reference != nullptr)
+        {
+            EXPECT_TRUE (read.refused (file, c.reference, c.mix)) << read.reference.error << " / " << read.mix.error;
+            continue;
+        }
+
+        ASSERT_TRUE (read.loadedAlike()) << read.reference.error << " / " << read.mix.error;
+        EXPECT_EQ (read.reference.audio->getNumSamples(), frames);
+    }
+}
+
+struct DamageCase
+{
+    const char* name;
+    int link;    // of the chain below
+    int page;    // of the link, from its first (ffmpeg writes the headers on two pages)
+    bool lost;   // left out; else its checksum broken
+};
+
+// A page lost or broken is damage, not a link in another format, whatever page it is: the chain
+// of a Vorbis link and a mono one still loads, read as libvorbisfile reads past what is gone: an
+// audio page's samples are missing, and a link whose headers are incomplete is left out (as it
+// was before links in other formats were looked for).
+TEST (ReferenceOggCodecs, DamagedPagesAreNoOtherFormat)
+{
+    const DamageCase cases[] {
+        { "an audio page lost.ogg", 0, 2, true },
+        { "an audio page broken.ogg", 0, 2, false },
+        { "the second link's first page lost.ogg", 1, 0, true },
+        { "the second link's first page broken.ogg", 1, 0, false },
+        { "the second link's second page lost.ogg", 1, 1, true },
+    };
+
+    const auto folder = makeTempFolder ("ogg damaged chains");
+    juce::AudioFormatManager formats;
+    registerAudioFormats (formats);
+    const OggLink* links[] { &codecLink ("Vorbis"), &codecLink ("mono Vorbis") };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::MemoryBlock chain;
+        auto frames = links[0]->frames + links[1]->frames;
+
+        for (int i = 0; i < 2; ++i)
+        {
+            auto bytes = links[i]->bytes;
+            const auto pages = oggPages (bytes);
+            ASSERT_GE (pages.size(), 4u);
+            const auto page = pages[(size_t) c.page];
+
+            if (i == c.link)
+                frames -= c.page < 2 ? links[i]->frames : (int) (granuleOf (bytes, page) - granuleOf (bytes, pages[(size_t) c.page - 1]));
+
+            if (i == c.link && c.lost)
+                bytes.removeSection (page.at, page.size);
+            else if (i == c.link)
+                bytes[(int) page.at + 22] ^= 1;
+
+            chain.append (bytes.getData(), bytes.getSize());
+        }
+
+        const auto file = writeBytes (folder, c.name, chain);
+        const auto read = readInBothRoles (file, formats, c.name);
+        ASSERT_TRUE (read.loadedAlike()) << read.reference.error << " / " << read.mix.error;
+        // Less the half packet after a hole, which has nothing to overlap with.
+        EXPECT_NEAR (read.reference.audio->getNumSamples(), frames, 1024);
     }
 }
 

@@ -53,6 +53,8 @@ namespace
             case AudioFileProblem::rateChanges:
                 return "its sample rate changes partway, from " + juce::String (decoded.sampleRate) + " to "
                        + juce::String (decoded.laterRate) + " Hz";
+            case AudioFileProblem::formatChanges:
+                return "its format changes partway, from Ogg Vorbis to " + decoded.laterFormat;
             case AudioFileProblem::unsupportedRate:
                 return "its sample rate of " + juce::String (decoded.sampleRate) + " Hz is outside "
                        + juce::String (audioFileLimits::minSampleRate, 0) + " to " + juce::String (audioFileLimits::maxSampleRate, 0) + " Hz";
