@@ -11,9 +11,10 @@ namespace tn
     mono link fills both channels, as a mono file does, and a link of more channels gives its
     front left and front right (the reader claims two channels at most). A link at another rate
     than the first is not read: its reader reports that rate (ReaderFindings), and the file is
-    refused; so is a later link without a Vorbis stream (Opus, FLAC), whose format is reported. The length is what decoding gives, counted once when a file is opened; no granule
-    position (a page's sample count, which any writer can get wrong) decides where a song ends.
-    Holes where pages were lost are read past, as players do. Decoded to 32-bit floats. */
+    refused; so is a later link without a Vorbis stream (Opus, FLAC), whose format is reported.
+    The length is what decoding gives, counted once when a file is opened; no granule position (a
+    page's sample count, which any writer can get wrong) decides where a song ends. Holes where
+    pages were lost are read past, as players do. Decoded to 32-bit floats. */
 class VorbisAudioFormat : public DecoderFormat
 {
 public:
