@@ -140,7 +140,7 @@ void TonmirraEditor::restoreLayout()
     h = size.y;
 
     if (refStripShown)
-        stripRoom.shown (size, juce::jmin (userHeight, h));
+        stripRoom.askedFor (size, size, juce::jmin (userHeight, h), juce::Time::getMillisecondCounter());
 
     if (w != getWidth() || h != getHeight())
         setSize (w, h);

@@ -128,7 +128,7 @@ void TonmirraEditor::showRefStrip (juce::Point<int> size, int userHeight)
 
     height = juce::jmax (height, getMinimumHeight());
     refStripAddedHeight = height - userHeight;
-    stripRoom.shown ({ size.x, height }, userHeight);
+    stripRoom.askedFor (size, { size.x, height }, userHeight, juce::Time::getMillisecondCounter());
     applySize (size.x, height);
 }
 
@@ -140,7 +140,7 @@ void TonmirraEditor::hideRefStrip (juce::Point<int> size, int userHeight)
     // A window whose user's height is known (it has not been resized since the strip came) goes
     // back to it, whatever the display let the strip add.
     const auto height = stripRoom.getUserHeight (size).has_value() ? juce::jmax (userHeight, getMinimumHeight()) : change.height;
-    stripRoom.hidden (size, height, userHeight, juce::Time::getMillisecondCounter());
+    stripRoom.askedFor (size, { size.x, height }, userHeight, juce::Time::getMillisecondCounter());
     applySize (size.x, height);
 }
 
@@ -250,7 +250,9 @@ bool TonmirraEditor::fitToDisplay()
     {
         auto without = currentSizeInputs();
         without.refStripShown = false;
-        stripRoom.shown (size, juce::jmin (fitRestoredSize (without, { getWidth(), getUserHeight() }, room).y, size.y));
+        stripRoom.askedFor ({ getWidth(), getHeight() }, size,
+                            juce::jmin (fitRestoredSize (without, { getWidth(), getUserHeight() }, room).y, size.y),
+                            juce::Time::getMillisecondCounter());
     }
 
     setSize (size.x, size.y);

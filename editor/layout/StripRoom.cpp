@@ -3,37 +3,28 @@
 namespace tn
 {
 
-void StripRoom::shown (juce::Point<int> size, int userHeight)
+void StripRoom::askedFor (juce::Point<int> before, juce::Point<int> askedSize, int userHeight, juce::uint32 now)
 {
-    held = Held { size, userHeight };
-    asked.reset();
-}
-
-void StripRoom::hidden (juce::Point<int> before, int askedHeight, int userHeight, juce::uint32 now)
-{
-    held.reset();
-    asked = Asked { before, askedHeight, userHeight, now };
+    const auto answers = juce::Rectangle<int>::leftTopRightBottom (juce::jmin (before.x, askedSize.x), juce::jmin (before.y, askedSize.y),
+                                                                   juce::jmax (before.x, askedSize.x), juce::jmax (before.y, askedSize.y));
+    asked = Asked { answers, userHeight, now };
+    held = Held { askedSize, userHeight };
 }
 
 void StripRoom::resizedTo (juce::Point<int> size, juce::uint32 now)
 {
-    if (asked.has_value())
+    if (asked.has_value() && now - asked->time <= answerMilliseconds)
     {
-        const auto a = *asked;
+        const auto& a = asked->answers;
 
-        if (now - a.time > answerMilliseconds)
+        if (size.x >= a.getX() && size.x <= a.getRight() && size.y >= a.getY() && size.y <= a.getBottom())
         {
-            asked.reset();
-        }
-        else if (size.y != a.height)
-        {
-            // The size the host gave in answer, or one of the user's own.
-            asked.reset();
-
-            if (size.x == a.before.x && size.y > a.height && size.y <= a.before.y)
-                held = Held { size, a.userHeight };
+            held = Held { size, asked->userHeight };
+            return;
         }
     }
+
+    asked.reset();
 
     if (held.has_value() && held->size != size)
         held.reset();

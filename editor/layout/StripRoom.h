@@ -11,25 +11,22 @@ namespace tn
     height is not the user's: a host that never lets a window shrink below the size it opened at
     keeps the strip's room after the strip went, and a display without room for the strip makes
     the graph give up height. The layout saves this height instead of the window's for as long as
-    the window keeps the size at which it began; any other size, the user's or the host's, is the
-    user's own again.
+    the window keeps the size the host gave it; any other size, the user's, is the user's own
+    again.
 
-    A host answers a request for a smaller window with the size it keeps, at once or a little
-    later: the first size the window takes after the strip went, within a second, of the same
-    width and between the height asked for and the height before, is that answer. */
+    A host answers a new size the window asks for with the size it gives, at once or a little
+    later, and some pass through the old size on the way: every size the window takes within a
+    second of asking, between the size it had and the one it asked for, is the host's answer. */
 class StripRoom
 {
 public:
-    /** How long after the strip went the host's answer counts as one. */
+    /** How long after the window asked for a size the host's answers count as such. */
     static constexpr juce::uint32 answerMilliseconds = 1000;
 
-    /** The strip appeared and the window asked for `size` for it, with `userHeight` the height
-        the window has for the user without it. */
-    void shown (juce::Point<int> size, int userHeight);
-
-    /** The strip went: the window, `before` in size, asked for the height `asked`; `userHeight`
-        is the user's height to keep if the host leaves the window taller. */
-    void hidden (juce::Point<int> before, int asked, int userHeight, juce::uint32 now);
+    /** The strip came or went (or the window was fitted to its display with the strip): the
+        window, `before` in size, asked for `asked`; `userHeight` is the user's height while the
+        window has the size the host answers with. */
+    void askedFor (juce::Point<int> before, juce::Point<int> asked, int userHeight, juce::uint32 now);
 
     /** The window has this size now (every layout pass). */
     void resizedTo (juce::Point<int> size, juce::uint32 now);
@@ -47,8 +44,7 @@ private:
 
     struct Asked
     {
-        juce::Point<int> before;
-        int height = 0;
+        juce::Rectangle<int> answers;   // the sizes between the one before and the one asked, inclusive
         int userHeight = 0;
         juce::uint32 time = 0;
     };
