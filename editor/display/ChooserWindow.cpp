@@ -1,5 +1,7 @@
 #include "ChooserWindow.h"
 
+#include "DialogAbove.h"
+
 #include "../menu/DialogPlacement.h"
 
 #include <algorithm>
@@ -81,6 +83,10 @@ void ChooserWindow::showDialog()
     setTopLeftPosition (juce::roundToInt (p.topLeft.x / scale), juce::roundToInt (p.topLeft.y / scale));
     setAlwaysOnTop (over != nullptr && over->getTopLevelComponent()->isAlwaysOnTop());
     addToDesktop (getDesktopWindowStyleFlags());
+
+    if (over != nullptr)
+        keepAboveHostWindow (*this, *over);
+
     setVisible (true);
     toFront (true);
 }

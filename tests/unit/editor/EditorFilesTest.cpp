@@ -14,6 +14,8 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+
 namespace
 {
 
@@ -333,6 +335,53 @@ TEST (EditorFiles, TheFrameworksChooserOpensOverTheWindowAtItsScale)
         EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), desktopComponents - 2) << what;
         EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << what;
     }
+}
+
+TEST (EditorFiles, TheChoosersWindowBelongsToTheHostsWindow)
+{
+    // The window manager keeps the chooser above the host's window that holds the plug-in's, as a
+    // dialog of it: the host's window itself without a window manager, and the host's window (not
+    // the manager's frame around it) with one. A plug-in window on the desktop by itself is its
+    // own host window.
+    const FocusTurn onDesktop { false };
+
+    for (const auto framed : { false, true })
+    {
+        const auto what = framed ? "in a window manager's frame" : "without a window manager";
+        EditorHarness h (juce::AudioProcessor::wrapperType_VST3, false);
+        auto editor = std::make_unique<TonmirraEditor> (*h.processor);
+        editor->makeFileChooser = [] (const juce::String& title, const juce::String& patterns, juce::Component& parent)
+        {
+            return std::make_unique<juce::FileChooser> (title, juce::File(), patterns, false, false, &parent);
+        };
+        auto host = std::make_unique<ScaledHostWindow> (*editor, 1.0f, juce::Point<int> { 100, 40 });
+        std::optional<WindowManagersFrame> frame;
+
+        if (framed)
+            frame.emplace (*host);
+
+        pumpMessages (100);
+
+        editor->toggleRefStrip();   // no reference: opens the chooser
+        auto* window = Access::chooserWindow (*editor);
+        ASSERT_NE (window, nullptr) << what;
+        ASSERT_TRUE (pumpUntil ([&] { return ! getWindowOnScreen (*window).isEmpty(); }, 3000)) << what;
+        EXPECT_EQ (getTransientFor (*window), getXWindow (*host)) << what;
+
+        host.reset();
+        editor.reset();
+    }
+
+    EditorHarness h;
+    h.editor->makeFileChooser = [] (const juce::String& title, const juce::String& patterns, juce::Component& parent)
+    {
+        return std::make_unique<juce::FileChooser> (title, juce::File(), patterns, false, false, &parent);
+    };
+    h.editor->toggleRefStrip();
+    auto* window = Access::chooserWindow (*h.editor);
+    ASSERT_NE (window, nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return ! getWindowOnScreen (*window).isEmpty(); }, 3000));
+    EXPECT_EQ (getTransientFor (*window), getXWindow (*h.editor));
 }
 
 } // namespace
