@@ -69,10 +69,15 @@ void TonmirraEditor::resized()
 
     // The stored height leaves out the reference strip: the strip adds itself when its file is in,
     // whenever that is, at the scale of the window it is added to. Where the host or the display
-    // did not let the window follow the strip, the user's height is kept (StripRoom).
-    stripRoom.resizedTo ({ getWidth(), getHeight() }, juce::Time::getMillisecondCounter());
-    processor.uiState.setProperty ("width", getWidth(), nullptr);
-    processor.uiState.setProperty ("height", getUserHeight(), nullptr);
+    // did not let the window follow the strip, the user's height is kept (StripRoom). A size below
+    // the minimum is none of the user's (the host's limits keep the user from it): a host passes
+    // through one (1 x 1) while it puts the window on the screen.
+    if (getWidth() >= getMinimumWidth() && getHeight() >= getMinimumHeight())
+    {
+        stripRoom.resizedTo ({ getWidth(), getHeight() }, juce::Time::getMillisecondCounter());
+        processor.uiState.setProperty ("width", getWidth(), nullptr);
+        processor.uiState.setProperty ("height", getUserHeight(), nullptr);
+    }
 
     layout = L;
     ground.setTopBar (L.paint.topBar);

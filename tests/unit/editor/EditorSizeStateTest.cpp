@@ -493,6 +493,14 @@ TEST (EditorSizeState, TheStripNeverTakesTheWindowPastTheRoomOnItsDisplay)
         EXPECT_EQ (h.editor->getHeight(), c.withStrip);
         EXPECT_EQ ((int) h.processor->uiState.getProperty ("height"), c.height);
 
+        // A host's toolkit passes the window through 1 x 1 before it is on the screen: no size of
+        // the user's, and none to save.
+        h.editor->setSize (1, 1);
+        EXPECT_EQ ((int) h.processor->uiState.getProperty ("width"), 1220);
+        EXPECT_EQ ((int) h.processor->uiState.getProperty ("height"), c.height);
+        h.editor->setSize (1220, c.withStrip);
+        EXPECT_EQ ((int) h.processor->uiState.getProperty ("height"), c.height);
+
         h.editor->toggleRefStrip();
         EXPECT_EQ (h.editor->getHeight(), c.height);
         EXPECT_EQ ((int) h.processor->uiState.getProperty ("height"), c.height);
