@@ -126,8 +126,14 @@ namespace
             ui->setAttribute ("height", size.y);
         }
 
+        // A state names one file, in its first RefFile (a new instance's names none).
         if (referenceFile != juce::File())
+        {
+            while (auto* child = xml->getChildByName ("RefFile"))
+                xml->removeChildElement (child, true);
+
             xml->createNewChildElement ("RefFile")->setAttribute ("path", referenceFile.getFullPathName());
+        }
 
         vst3host::ComponentState given { {}, parts->wrapperData };
         juce::AudioProcessor::copyXmlToBinary (*xml, given.chunk);
