@@ -15,13 +15,17 @@ namespace tn
     again.
 
     A host answers a new size the window asks for with the size it gives, at once or a little
-    later, and some pass through the old size on the way: every size the window takes within a
-    second of asking, between the size it had and the one it asked for, is the host's answer. */
+    later, and some pass through the old size on the way: every size the window takes soon after
+    asking, between the size it had and the one it asked for, is the host's answer. */
 class StripRoom
 {
 public:
-    /** How long after the window asked for a size the host's answers count as such. */
-    static constexpr juce::uint32 answerMilliseconds = 1000;
+    /** How long after the window asked for a size the host's answers count as such. A host
+        answers within milliseconds, but one that first has the window painted at the size asked
+        for answers seconds later on a slow machine (2.4 s seen under AddressSanitizer at the host's
+        scale 1.5). A size the user gives the window by hand as soon as that, of the same width and
+        between the two heights, would be taken for the host's. */
+    static constexpr juce::uint32 answerMilliseconds = 10000;
 
     /** The strip came or went (or the window was fitted to its display with the strip): the
         window, `before` in size, asked for `asked`; `userHeight` is the user's height while the

@@ -52,15 +52,15 @@ TEST (StripRoom, TheHostsAnswerToTheStripGoingKeepsTheUsersHeight)
         { "the host shrinks the window", { { { 1220, 540 } } }, 540 },
         { "the host keeps the window's height at once", { { { 1220, 540 } }, { { 1220, 664 } } }, 540 },
         { "the host keeps it without the window taking the smaller size", { { { 1220, 664 } } }, 540 },
-        { "the host keeps it a moment later", { { { 1220, 540 } }, { { 1220, 664 }, 300 } }, 540 },
+        { "the host keeps it seconds later", { { { 1220, 540 } }, { { 1220, 664 }, 2500 } }, 540 },
         { "the host keeps part of the strip's room", { { { 1220, 540 } }, { { 1220, 600 } } }, 540 },
         { "the host passes through sizes between", { { { 1220, 540 } }, { { 1220, 560 } }, { { 1220, 664 }, 20 } }, 540 },
-        { "the host's answer is laid out again later", { { { 1220, 664 } }, { { 1220, 664 }, 5000 } }, 540 },
-        { "a size a second and more later is the user's", { { { 1220, 540 } }, { { 1220, 664 }, 1001 } }, std::nullopt },
+        { "the host's answer is laid out again later", { { { 1220, 664 } }, { { 1220, 664 }, 60000 } }, 540 },
+        { "a size more than ten seconds later is the user's", { { { 1220, 540 } }, { { 1220, 664 }, 10001 } }, std::nullopt },
         { "a size of another width is the user's", { { { 1220, 540 } }, { { 1300, 664 } } }, std::nullopt },
         { "a size taller than before is the user's", { { { 1220, 540 } }, { { 1220, 700 } } }, std::nullopt },
         { "a size below the one asked is the user's", { { { 1220, 540 } }, { { 1220, 500 } } }, std::nullopt },
-        { "the user resizes the kept window", { { { 1220, 664 } }, { { 1220, 700 }, 2000 } }, std::nullopt },
+        { "the user resizes the kept window", { { { 1220, 664 } }, { { 1220, 700 }, 20000 } }, std::nullopt },
         { "the user resizes it and goes back", { { { 1220, 664 } }, { { 1220, 700 } }, { { 1220, 664 } } }, std::nullopt },
     });
 }
@@ -72,8 +72,8 @@ TEST (StripRoom, AStripTheDisplayHasNoRoomForKeepsTheUsersHeight)
         { "the host gives the size", { { { 1220, 874 } } }, 800 },
         { "the host passes through the old size", { { { 1220, 800 } }, { { 1220, 874 }, 10 } }, 800 },
         { "the host keeps the old size", { { { 1220, 800 } } }, 800 },
-        { "the user makes it taller", { { { 1220, 874 } }, { { 1220, 900 }, 3000 } }, std::nullopt },
-        { "the user makes it shorter and back", { { { 1220, 874 } }, { { 1220, 860 }, 3000 }, { { 1220, 874 }, 4000 } }, std::nullopt },
+        { "the user makes it taller", { { { 1220, 874 } }, { { 1220, 900 }, 20000 } }, std::nullopt },
+        { "the user makes it shorter and back", { { { 1220, 874 } }, { { 1220, 860 }, 20000 }, { { 1220, 874 }, 21000 } }, std::nullopt },
     });
 }
 
