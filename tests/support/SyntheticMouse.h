@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/display/DisplayErrors.h"
+
 #include "FocusTurn.h"
 #include "PointerTurn.h"
 
@@ -148,7 +150,10 @@ private:
 };
 
 /** A bare window on the desktop at the screen's top left, holding one component that fills it;
-    the component is not owned and must outlive the window. */
+    the component is not owned and must outlive the window. As the plug-in's window does once it
+    is on the display, it keeps errors about other programs' windows that went (the framework asks
+    about the window with the focus, on the shared display another test's) from the process's X
+    error handler, which is Xlib's own and ends the process. */
 class TestWindow : public juce::Component
 {
 public:
@@ -159,6 +164,7 @@ public:
         setBounds (0, 0, width, height);
         content.setBounds (getLocalBounds());
         addToDesktop (0);
+        keepVanishedWindowErrorsFromTheHost();
         setVisible (true);
     }
 

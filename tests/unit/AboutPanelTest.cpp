@@ -1,3 +1,4 @@
+#include "editor/display/DisplayErrors.h"
 #include "shared/AboutPanel.h"
 #include "shared/OpenUrl.h"
 #include "shared/Palette.h"
@@ -284,6 +285,7 @@ TEST_F (AboutPanelFixture, OpensInACallOutBoxThatOwnsIt)
     parent.setSize (700, 600);
     parent.setOpaque (true);
     parent.addToDesktop (0);
+    tn::keepVanishedWindowErrorsFromTheHost();   // as the plug-in's window, which the panel opens over
     parent.setVisible (true);
 
     auto& box = vl::showAbout (&parent, { 600, 10, 30, 24 }, 1.0f);
